@@ -1,15 +1,18 @@
 // Times the batch run's own conversion (ConvertPictures, in the real main window, kept hidden)
-// over every .jpg of a folder, for one of three jobs, and reports the time per picture and the
-// process's peak memory:
+// over every picture of a folder (.jpg, .png, .bmp, .gif, .tiff), for one job, and reports the
+// time per picture, the time of each stage of a picture's conversion and the process's peak
+// memory:
 //   convert_bench <job> <pictures folder> <output folder> [watermark picture]
 //   job 1: resize to 50% and save as PNG
 //   job 2: resize to width 1024 and save as JPG, with a text watermark with glow and shadow
 //   job 3: keep the size and save as JPG, with a picture watermark
+//   job 4: resize to width 320 and save as PNG (the quality command's job)
 // One job per process, so that each peak belongs to its job alone.
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,16 +25,29 @@
 #include "convert/conversion_settings.h"
 #include "convert/convert_pictures.h"
 #include "forms/runtime/form.h"
+#include "imaging/stage_times.h"
 
 namespace {
+
+bool IsPictureName(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* known : {"jpg", "jpeg", "png", "bmp", "gif", "tif", "tiff"}) {
+        if (extension == known) return true;
+    }
+    return false;
+}
 
 std::vector<std::string> PicturesIn(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*.jpg").c_str(), &found);
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsPictureName(found.cFileName))
+            names.push_back(found.cFileName);
     } while (FindNextFileA(search, &found));
     FindClose(search);
     std::sort(names.begin(), names.end());
@@ -66,6 +82,11 @@ bool SetUpJob(int job, const std::string& outputFolder, const std::string& water
             style.shadowColour = 0x404040;
             break;
         }
+        case 4:
+            settings.newExtension = "png";
+            settings.bySize = true;
+            settings.targetWidth = 320;
+            break;
         case 3:
             if (watermarkPicture.empty()) return false;
             settings.newExtension = "jpg";
@@ -81,6 +102,16 @@ bool SetUpJob(int job, const std::string& outputFolder, const std::string& water
 
 double Megabytes(SIZE_T bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
+// One line: "stages decode=12.3 orientation=0.1 ..." in milliseconds per picture.
+void PrintStages(const StageTotals& totals, std::size_t pictures) {
+    std::printf("stages");
+    for (int stage = 0; stage < kStageCount; ++stage) {
+        std::printf(" %s=%.2f", StageName(static_cast<Stage>(stage)),
+                    totals.milliseconds[stage] / static_cast<double>(pictures));
+    }
+    std::printf("\n");
+}
+
 int Run(int job, std::string picturesFolder, std::string outputFolder,
         const std::string& watermarkPicture) {
     WithTrailingBackslash(picturesFolder);
@@ -88,7 +119,7 @@ int Run(int job, std::string picturesFolder, std::string outputFolder,
     CreateDirectoryA(outputFolder.c_str(), nullptr);
     const std::vector<std::string> names = PicturesIn(picturesFolder);
     if (names.empty()) {
-        std::fprintf(stderr, "no .jpg pictures in %s\n", picturesFolder.c_str());
+        std::fprintf(stderr, "no pictures in %s\n", picturesFolder.c_str());
         return 2;
     }
     if (!forms::InitRuntime(GetModuleHandleA(nullptr))) return 3;
@@ -117,6 +148,7 @@ int Run(int job, std::string picturesFolder, std::string outputFolder,
         GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
         LARGE_INTEGER frequency, start, end;
         QueryPerformanceFrequency(&frequency);
+        StageRecording stages;
         QueryPerformanceCounter(&start);
         const ConversionOutcome outcome = ConvertPictures(main.Form());
         QueryPerformanceCounter(&end);
@@ -130,6 +162,7 @@ int Run(int job, std::string picturesFolder, std::string outputFolder,
             job, names.size(), outcome.picturesNotWritten, milliseconds / names.size(),
             Megabytes(before.WorkingSetSize), Megabytes(after.PeakWorkingSetSize),
             Megabytes(after.PeakPagefileUsage));
+        PrintStages(stages.Totals(), names.size());
         std::fflush(stdout);
         if (outcome.picturesNotWritten != 0) result = 1;
     }
@@ -142,7 +175,7 @@ int Run(int job, std::string picturesFolder, std::string outputFolder,
 int main(int argc, char** argv) {
     if (argc < 4) {
         std::fprintf(stderr,
-                     "usage: convert_bench <job 1|2|3> <pictures folder> <output folder> "
+                     "usage: convert_bench <job 1|2|3|4> <pictures folder> <output folder> "
                      "[watermark picture]\n");
         return 2;
     }

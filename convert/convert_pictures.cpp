@@ -21,6 +21,7 @@
 #include "imaging/gdip_brush.h"
 #include "imaging/gdip_font.h"
 #include "imaging/image_format.h"
+#include "imaging/stage_times.h"
 
 namespace {
 
@@ -149,7 +150,9 @@ PictureResult ConvertOnePicture(Canvas& canvas, const ConversionSettings& settin
                                 const RunWatermark& mark, const std::string& sourcePath,
                                 const std::string& outputPath) {
     if (NamesTheSourceFile(sourcePath, outputPath)) return PictureResult::kSkippedSource;
+    StageTimer decoding(Stage::kDecode);
     GdipImage source = LoadPictureFile(sourcePath);
+    decoding.Stop();
     if (!source) return PictureResult::kLoadFailed;
     int width = 0, height = 0;
     PictureSize(source.Handle(), &width, &height);
@@ -162,24 +165,33 @@ PictureResult ConvertOnePicture(Canvas& canvas, const ConversionSettings& settin
         at = WatermarkPosition(target.width, target.height, mark.width, mark.height,
                                settings.position);
     }
+    StageTimer scaling(Stage::kScale);
     if (!CanHoldBitmap(target) || !canvas.CreateBlank(target.width, target.height)) {
         return PictureResult::kSaveFailed;
     }
     canvas.DrawImage(source.Handle(), 0, 0, target.width, target.height);
     // Only the drawn pixels are needed from here on: the source goes before the encoder runs.
     DisposePicture(source);
+    scaling.Stop();
+    StageTimer watermarking(Stage::kWatermark);
     if (settings.doTextWatermark) {
         DrawTextWatermark(canvas, settings, mark, at);
     } else if (mark.picture) {
         canvas.DrawImage(mark.picture.Handle(), at.x, at.y, mark.width, mark.height);
     }
+    watermarking.Stop();
     // A format without alpha shows the picture as a viewer shows it, over white: its encoder
     // would drop the alpha and bring out what lies under transparent pixels (black).
     if (FormatKeepsNoAlpha(FormatCodeForPath(outputPath))) {
+        StageTimer flattening(Stage::kFlatten);
         FlattenOnto(canvas.Image(), kFlattenBackground);
     }
+    // The encoder's own time is its stage's: this one keeps the file work around it.
+    StageTimer saving(Stage::kMoveIntoPlace);
     const bool saved = SaveInPlaceOf(canvas, settings.outputFolder, outputPath);
     canvas.Release();
+    saving.Stop();
+    if (saved) CountRecordedPicture();
     return saved ? PictureResult::kWritten : PictureResult::kSaveFailed;
 }
 

@@ -4,6 +4,7 @@
 #include "imaging/gdip_brush.h"
 #include "imaging/gdiplus_session.h"
 #include "imaging/orientation_rules.h"
+#include "imaging/stage_times.h"
 
 #include <vector>
 
@@ -269,7 +270,10 @@ GdipImage LoadPictureFile(const std::string& path) {
     const gdip::Status status = Gdip().GdipLoadImageFromFile(widePath.data(), &picture);
     GdipImage image(picture);
     if (status != gdip::kOk) image.Delete();
-    if (image) ApplyExifOrientation(image.Handle(), path);
+    if (image) {
+        StageTimer turning(Stage::kOrientation);
+        ApplyExifOrientation(image.Handle(), path);
+    }
     return image;
 }
 

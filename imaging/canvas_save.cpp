@@ -7,6 +7,7 @@
 #include "imaging/encoders.h"
 #include "imaging/image_format.h"
 #include "imaging/indexed_copy.h"
+#include "imaging/stage_times.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ gdip::Status Canvas::SaveToFile(const std::string& path, int formatCode) {
     if (IsNullClsid(encoder)) return gdip::kUnknownImageFormat;
     const WideText widePath = ToWideText(path);
     if (CharacterCount(widePath) == 0) return gdip::kInvalidParameter;
+    StageTimer encoding(Stage::kEncode);  // the palette of a GIF included
     GdipImage indexedCopy;
     gdip::GpImage* picture = nullptr;
     gdip::Status status = PictureToEncode(image_.Handle(), code, indexedCopy, picture);
