@@ -4,8 +4,10 @@
 #include "imaging/gdip_brush.h"
 #include "imaging/gdiplus_session.h"
 #include "imaging/orientation_rules.h"
+#include "imaging/resample.h"
 #include "imaging/stage_times.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -171,10 +173,9 @@ bool Canvas::DrawImage(gdip::GpImage* image, int x, int y, std::optional<int> wi
     }
     float imageWidth = 0, imageHeight = 0;
     if (Gdip().GdipGetImageDimension(image, &imageWidth, &imageHeight) != gdip::kOk) return false;
-    const float drawnWidth = width && *width > 0 ? static_cast<float>(*width) : imageWidth;
-    const float drawnHeight = height && *height > 0 ? static_cast<float>(*height) : imageHeight;
-    Gdip().GdipDrawImageRect(graphics_.Handle(), image, static_cast<float>(x),
-                             static_cast<float>(y), drawnWidth, drawnHeight);
+    const int drawnWidth = width && *width > 0 ? *width : Truncated(imageWidth);
+    const int drawnHeight = height && *height > 0 ? *height : Truncated(imageHeight);
+    DrawScaled(image, x, y, drawnWidth, drawnHeight);
     return true;
 }
 
@@ -207,10 +208,9 @@ bool Canvas::DrawPictureBytes(const std::vector<std::uint8_t>& bytes, int x, int
         lastError_ = "画图片:取图片尺寸失败";
         return false;
     }
-    const float drawnWidth = width > 0 ? static_cast<float>(width) : pictureWidth;
-    const float drawnHeight = height > 0 ? static_cast<float>(height) : pictureHeight;
-    if (Gdip().GdipDrawImageRect(graphics_.Handle(), picture.Handle(), static_cast<float>(x),
-                                 static_cast<float>(y), drawnWidth, drawnHeight) != gdip::kOk) {
+    const int drawnWidth = width > 0 ? width : Truncated(pictureWidth);
+    const int drawnHeight = height > 0 ? height : Truncated(pictureHeight);
+    if (DrawScaled(picture.Handle(), x, y, drawnWidth, drawnHeight) != gdip::kOk) {
         lastError_ = "画图片:画出图片失败";
         return false;
     }
@@ -245,6 +245,34 @@ void Canvas::PaintWindow(HWND window) {
     if (memoryDc_.Get() != nullptr && paint.Dc() != nullptr) {
         BitBlt(paint.Dc(), 0, 0, width_, height_, memoryDc_.Get(), 0, 0, SRCCOPY);
     }
+}
+
+gdip::Status Canvas::DrawScaled(gdip::GpImage* picture, int x, int y, int width, int height) {
+    if (!graphics_) return gdip::kInvalidParameter;  // an empty canvas: nothing to draw on
+    // A 32-bit ARGB bitmap canvas: the resampled pixels go straight into its bitmap.
+    if (memoryDc_.Get() == nullptr &&
+        DrawResampledOnto(image_.Handle(), picture, x, y, width, height)) {
+        return gdip::kOk;
+    }
+    // Another canvas (a DC canvas, a bitmap of another format): the part of the picture inside
+    // the canvas, resampled, is drawn at its own size, which GDI+ copies pixel for pixel.
+    const long long left = std::max(x, 0), top = std::max(y, 0);
+    const long long right = std::min<long long>(static_cast<long long>(x) + width, width_);
+    const long long bottom = std::min<long long>(static_cast<long long>(y) + height, height_);
+    if (left >= right || top >= bottom) return gdip::kOk;  // nothing of it inside the canvas
+    const gdip::Rect part = {static_cast<int>(left - x), static_cast<int>(top - y),
+                             static_cast<int>(right - left), static_cast<int>(bottom - top)};
+    GdipImage resampled = ResampledPart(picture, width, height, part);
+    if (resampled) {
+        return Gdip().GdipDrawImageRect(graphics_.Handle(), resampled.Handle(),
+                                        static_cast<float>(left), static_cast<float>(top),
+                                        static_cast<float>(part.width),
+                                        static_cast<float>(part.height));
+    }
+    // Pixels the resampler cannot reach (a metafile): GDI+ draws.
+    return Gdip().GdipDrawImageRect(graphics_.Handle(), picture, static_cast<float>(x),
+                                    static_cast<float>(y), static_cast<float>(width),
+                                    static_cast<float>(height));
 }
 
 bool Canvas::AttachGraphicsToImage() {

@@ -49,8 +49,8 @@ class Canvas {
     void Release();
 
     // Draws a GDI+ image at (x, y): at its own size when neither size is supplied, otherwise
-    // scaled, a supplied size above 0 replacing the image's own. False when the image's size
-    // cannot be read.
+    // scaled by the program's resampler (imaging/resample_kernel.h), a supplied size above 0
+    // replacing the image's own. False when the image's size cannot be read.
     bool DrawImage(gdip::GpImage* image, int x, int y, std::optional<int> width = std::nullopt,
                    std::optional<int> height = std::nullopt);
     // Draws part of an image; true exactly when GDI+ reports success.
@@ -69,8 +69,9 @@ class Canvas {
                                 std::optional<COLORREF> glowColour = std::nullopt,
                                 std::optional<int> glowWidth = std::nullopt,
                                 std::optional<int> glowOpacity = std::nullopt);
-    // Decodes a picture held in memory and draws it scaled into (x, y, width, height), a width or
-    // height of 0 or less keeping the picture's own. On failure the reason is in LastError().
+    // Decodes a picture held in memory and draws it scaled into (x, y, width, height) by the
+    // program's resampler, a width or height of 0 or less keeping the picture's own. On failure the
+    // reason is in LastError().
     bool DrawPictureBytes(const std::vector<std::uint8_t>& bytes, int x, int y, int width = 0,
                           int height = 0);
     // Writes the canvas's picture to a file, in the format of the code or, for 0, of the path's
@@ -103,6 +104,9 @@ class Canvas {
     const std::string& LastError() const { return lastError_; }
 
   private:
+    // The whole picture scaled into (x, y, width, height) by the program's resampler, over what
+    // the canvas holds; through GDI+ when the resampler cannot reach the pixels.
+    gdip::Status DrawScaled(gdip::GpImage* picture, int x, int y, int width, int height);
     bool AttachGraphicsToImage();
     void Fill(COLORREF colour);
 

@@ -1,37 +1,12 @@
 #include "imaging/indexed_copy.h"
 
+#include "imaging/locked_bits.h"
 #include "imaging/palette_quantizer.h"
 
 #include <algorithm>
 #include <new>
 
 namespace {
-
-// The pixels of a whole bitmap locked in one format; unlocked on destruction.
-class LockedBits {
-  public:
-    LockedBits(gdip::GpImage* bitmap, UINT width, UINT height, UINT mode, gdip::PixelFormat format)
-        : bitmap_(bitmap) {
-        const gdip::Rect rect = {0, 0, static_cast<int>(width), static_cast<int>(height)};
-        status_ = gdip::Table().GdipBitmapLockBits(bitmap, &rect, mode, format, &data_);
-    }
-    ~LockedBits() {
-        if (status_ == gdip::kOk) gdip::Table().GdipBitmapUnlockBits(bitmap_, &data_);
-    }
-    LockedBits(const LockedBits&) = delete;
-    LockedBits& operator=(const LockedBits&) = delete;
-
-    gdip::Status Status() const { return status_; }
-    BYTE* Row(UINT y) const {
-        return static_cast<BYTE*>(data_.scan0) + static_cast<std::ptrdiff_t>(y) * data_.stride;
-    }
-    const gdip::BitmapData& Data() const { return data_; }
-
-  private:
-    gdip::GpImage* bitmap_;
-    gdip::BitmapData data_{};
-    gdip::Status status_ = gdip::kGenericError;
-};
 
 gdip::Status SetPalette(gdip::GpImage* bitmap, const palette::Palette& chosen) {
     gdip::ColorPalette entries{};

@@ -1,0 +1,177 @@
+#include "imaging/resample.h"
+
+#include "imaging/locked_bits.h"
+#include "imaging/resample_kernel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace gdip_pixel_format;
+
+// The format a picture is locked in: its own when the rows can be read as they are.
+gdip::PixelFormat LockFormatFor(gdip::GpImage* picture) {
+    gdip::PixelFormat format = 0;
+    if (gdip::Table().GdipGetImagePixelFormat(picture, &format) != gdip::kOk) return k32bppPARGB;
+    switch (format) {
+        case k24bppRGB:
+        case k32bppRGB:
+        case k32bppARGB:
+        case k32bppPARGB:
+            return format;
+        default:
+            return k32bppPARGB;
+    }
+}
+
+// The rows of a locked picture as premultiplied pixels, converted one row at a time.
+class LockedPictureRows : public ResampleSource {
+  public:
+    LockedPictureRows(const LockedBits& bits, gdip::PixelFormat format, int width)
+        : bits_(bits), format_(format), width_(width) {
+        if (format != k32bppPARGB) row_.resize(static_cast<std::size_t>(width));
+    }
+
+    const std::uint32_t* Row(int y) override {
+        const BYTE* source = bits_.Row(static_cast<UINT>(y));
+        switch (format_) {
+            case k24bppRGB:
+                for (int x = 0; x < width_; ++x, source += 3) {
+                    row_[x] = 0xFF000000u | std::uint32_t{source[2]} << 16 |
+                              std::uint32_t{source[1]} << 8 | source[0];
+                }
+                return row_.data();
+            case k32bppRGB:
+                std::memcpy(row_.data(), source, row_.size() * 4);
+                for (std::uint32_t& pixel : row_) pixel |= 0xFF000000u;
+                return row_.data();
+            case k32bppARGB:
+                std::memcpy(row_.data(), source, row_.size() * 4);
+                for (std::uint32_t& pixel : row_) {
+                    if (pixel < 0xFF000000u) pixel = Premultiplied(pixel);
+                }
+                return row_.data();
+            default:
+                return reinterpret_cast<const std::uint32_t*>(source);
+        }
+    }
+
+  private:
+    const LockedBits& bits_;
+    gdip::PixelFormat format_;
+    int width_;
+    std::vector<std::uint32_t> row_;
+};
+
+// Rows laid over a locked straight-alpha ARGB rectangle.
+class ComposedRows : public ResampleTarget {
+  public:
+    ComposedRows(const LockedBits& bits, int width) : bits_(bits), width_(width) {}
+    void PutRow(int y, const std::uint32_t* pixels) override {
+        auto* row = reinterpret_cast<std::uint32_t*>(bits_.Row(static_cast<UINT>(y)));
+        for (int x = 0; x < width_; ++x) {
+            const std::uint32_t pixel = pixels[x];
+            if (pixel >= 0xFF000000u) {
+                row[x] = pixel;  // opaque: premultiplied and straight are the same
+            } else if (pixel >= 0x01000000u) {
+                row[x] = ComposedOver(pixel, row[x]);
+            }
+        }
+    }
+
+  private:
+    const LockedBits& bits_;
+    int width_;
+};
+
+// Rows copied as they are into a locked PARGB rectangle.
+class CopiedRows : public ResampleTarget {
+  public:
+    CopiedRows(const LockedBits& bits, int width) : bits_(bits), width_(width) {}
+    void PutRow(int y, const std::uint32_t* pixels) override {
+        std::memcpy(bits_.Row(static_cast<UINT>(y)), pixels, static_cast<std::size_t>(width_) * 4);
+    }
+
+  private:
+    const LockedBits& bits_;
+    int width_;
+};
+
+bool PictureSize(gdip::GpImage* picture, UINT& width, UINT& height) {
+    return gdip::Table().GdipGetImageWidth(picture, &width) == gdip::kOk &&
+           gdip::Table().GdipGetImageHeight(picture, &height) == gdip::kOk && width > 0 &&
+           height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF;
+}
+
+// Scales the picture's part into the target; false when its pixels cannot be reached.
+bool ResamplePicture(gdip::GpImage* picture, int width, int height, const gdip::Rect& part,
+                     ResampleTarget& target) {
+    UINT pictureWidth = 0, pictureHeight = 0;
+    if (!PictureSize(picture, pictureWidth, pictureHeight)) return false;
+    const gdip::PixelFormat format = LockFormatFor(picture);
+    const LockedBits bits(picture, pictureWidth, pictureHeight, gdip::kImageLockModeRead, format);
+    if (bits.Status() != gdip::kOk) return false;
+    LockedPictureRows rows(bits, format, static_cast<int>(pictureWidth));
+    ResampleGeometry geometry;
+    geometry.sourceWidth = static_cast<int>(pictureWidth);
+    geometry.sourceHeight = static_cast<int>(pictureHeight);
+    geometry.targetWidth = width;
+    geometry.targetHeight = height;
+    geometry.firstColumn = part.x;
+    geometry.firstRow = part.y;
+    geometry.columns = part.width;
+    geometry.rows = part.height;
+    Resample(geometry, rows, target);
+    return true;
+}
+
+}  // namespace
+
+bool DrawResampledOnto(gdip::GpImage* bitmap, gdip::GpImage* picture, int x, int y, int width,
+                       int height) {
+    if (width <= 0 || height <= 0) return false;
+    UINT bitmapWidth = 0, bitmapHeight = 0;
+    if (!PictureSize(bitmap, bitmapWidth, bitmapHeight)) return false;
+    gdip::PixelFormat format = 0;
+    gdip::Table().GdipGetImagePixelFormat(bitmap, &format);
+    if (format != k32bppARGB) return false;
+    // The part of the scaled picture inside the bitmap, in 64 bits: x + width may pass 2^31.
+    const long long left = std::max<long long>(x, 0);
+    const long long top = std::max<long long>(y, 0);
+    const long long right = std::min<long long>(static_cast<long long>(x) + width, bitmapWidth);
+    const long long bottom = std::min<long long>(static_cast<long long>(y) + height, bitmapHeight);
+    if (left >= right || top >= bottom) return true;  // all of it outside: nothing to draw
+    const gdip::Rect visible = {static_cast<int>(left), static_cast<int>(top),
+                                static_cast<int>(right - left), static_cast<int>(bottom - top)};
+    const LockedBits bits(bitmap, visible, gdip::kImageLockModeRead | gdip::kImageLockModeWrite,
+                          k32bppARGB);
+    if (bits.Status() != gdip::kOk) return false;
+    ComposedRows target(bits, visible.width);
+    const gdip::Rect part = {static_cast<int>(left - x), static_cast<int>(top - y), visible.width,
+                             visible.height};
+    return ResamplePicture(picture, width, height, part, target);
+}
+
+GdipImage ResampledPart(gdip::GpImage* picture, int width, int height, const gdip::Rect& part) {
+    if (part.width <= 0 || part.height <= 0) return GdipImage();
+    gdip::GpImage* made = nullptr;
+    gdip::Table().GdipCreateBitmapFromScan0(part.width, part.height, 0, k32bppPARGB, nullptr,
+                                            &made);
+    GdipImage bitmap(made);
+    if (!bitmap) return bitmap;
+    bool drawn = false;
+    {
+        const LockedBits bits(bitmap.Handle(), static_cast<UINT>(part.width),
+                              static_cast<UINT>(part.height), gdip::kImageLockModeWrite,
+                              k32bppPARGB);
+        if (bits.Status() == gdip::kOk) {
+            CopiedRows target(bits, part.width);
+            drawn = ResamplePicture(picture, width, height, part, target);
+        }
+    }
+    if (!drawn) bitmap.Delete();
+    return bitmap;
+}
