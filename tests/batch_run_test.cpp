@@ -25,6 +25,7 @@
 #include "tests/support/modal_recorder.h"
 #include "tests/support/orientation_fixture.h"
 #include "tests/support/run_support.h"
+#include "tests/support/stripes.h"
 
 using testing_support::Click;
 using testing_support::Decode;
@@ -317,6 +318,20 @@ TEST_F(BatchRunTest, PicturesAreWrittenAtTheirTargetSize) {
             ExpectColour(out, out.width / 2, out.height / 2, kBlue);
         }
     }
+}
+
+TEST_F(BatchRunTest, StripesReducedByHalfComeOutGrey) {
+    ASSERT_TRUE(testing_support::WriteStripedPicture(Picture("stripes.png"), 300, 200));
+    AddRow(PicturesFolder(), "stripes.png");
+    ResizeByPercent("50");
+    ConvertTo("PNG");
+    Start();
+    Decoded out = Decode(Output("stripes.png"));
+    ASSERT_EQ(150, out.width);
+    ASSERT_EQ(100, out.height);
+    const auto level = testing_support::GreyLevelOf(out.pixels);
+    EXPECT_NEAR(testing_support::kStripesGrey, level.mean, 0.01);
+    EXPECT_LT(level.deviation, testing_support::kGreyDeviationAtMost);
 }
 
 struct NameCase {

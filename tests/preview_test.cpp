@@ -18,6 +18,7 @@
 #include "tests/support/modal_recorder.h"
 #include "tests/support/orientation_fixture.h"
 #include "tests/support/picture_list_support.h"
+#include "tests/support/stripes.h"
 
 using testing_support::DropFiles;
 using testing_support::MainWindowHarness;
@@ -195,6 +196,29 @@ TEST_F(PreviewTest, PicturesAreFittedIntoTheBoxAndCentredOnWhite) {
     EXPECT_FALSE(Box().PlayAnimation());
     EXPECT_EQ(kWhite, Box().BackColour());
     EXPECT_TRUE(PreviewProcInstalled());
+}
+
+TEST_F(PreviewTest, StripesFittedIntoTheBoxAreGrey) {
+    const std::string path = folder_.File("stripes.png");
+    ASSERT_TRUE(testing_support::WriteStripedPicture(path, 600, 480));
+    ASSERT_TRUE(PressAndWaitForSize(ListPath(path), "600x480"));
+    // Fitted to 256 x 204 at (0, 0): the box's pixels inside it, a margin apart from its edges.
+    std::vector<DWORD> inside;
+    WaitFor([&] {
+        int width = 0, height = 0;
+        const std::vector<DWORD> pixels =
+            testing_support::ClientPixels(Box().Hwnd(), width, height);
+        inside.clear();
+        for (int y = 2; y < std::min(height, 202); ++y) {
+            for (int x = 2; x < std::min(width, 254); ++x) {
+                inside.push_back(pixels[static_cast<std::size_t>(y) * width + x]);
+            }
+        }
+        return testing_support::GreyLevelOf(inside).mean < 0.9;  // drawn, no longer white
+    });
+    const auto level = testing_support::GreyLevelOf(inside);
+    EXPECT_NEAR(testing_support::kStripesGrey, level.mean, 0.02);
+    EXPECT_LT(level.deviation, testing_support::kGreyDeviationAtMost);
 }
 
 TEST_F(PreviewTest, PressingTheSamePathAgainLoadsNothing) {
