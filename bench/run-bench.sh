@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The batch conversion benchmark: the program's own conversion (convert_bench.exe under Wine)
-# against ImageMagick's convert, single-threaded and with its default threads, on the same
-# generated photo-like JPEG pictures, for the same three jobs:
+# against ImageMagick's convert and libvips' vips, each single-threaded and with its default
+# threads, on the same generated photo-like JPEG pictures, for the same three jobs:
 #   1: resize to 50%, save as PNG
 #   2: resize to width 1024, save as JPG, text watermark with glow and shadow
 #   3: keep the size, save as JPG, picture watermark
-# Then the program's peak memory for 10 and for 40 pictures, to show it stays flat.
+# (vips draws no text: its job 2 is the resize and the JPG alone.) Then the time of each stage of
+# the program's conversion of a picture, and the program's peak memory for 10 and for 40
+# pictures, to show it stays flat.
 #
 #   bench/run-bench.sh [count (20)] [size (3000x2000)] [flat-size (1200x800)]
 #
-# Generated pictures are kept in $BUILD_DIR/bench/work and reused by later runs.
+# Generated pictures are kept in $BUILD_DIR/bench/work (or $TUCONV_BENCH_WORK) and reused by
+# later runs.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/env.sh"
 count="${1:-20}"
@@ -23,6 +26,12 @@ fi
 
 im=/usr/bin/convert
 [ -x "$im" ] || im=convert
+if ! command -v vips >/dev/null; then
+    echo "bench: installing libvips-tools"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libvips-tools \
+        >/dev/null || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends libvips-tools >/dev/null; }
+fi
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 text="Yuque Pictures 2024"
 
@@ -32,7 +41,7 @@ if [ -f "$BUILD_DIR/CMakeCache.txt" ] && [ ! -d "$BUILD_DIR/bench" ]; then
 fi
 "$TOOLS_DIR/build.sh" >/dev/null
 bench_exe="$BUILD_DIR/bench/convert_bench.exe"
-work="$BUILD_DIR/bench/work"
+work="${TUCONV_BENCH_WORK:-$BUILD_DIR/bench/work}"
 mkdir -p "$work"
 
 # Photo-like pictures: one plasma field, rolled to a new place and given new grain per picture.
@@ -57,14 +66,17 @@ mark="$work/mark.png"
     -pointsize 36 -gravity center -annotate +0+0 'WATERMARK' "$mark"
 
 # The program: one job per process, under Wine with a display.
+# Its stage line ("stages decode=... move=...") is kept in $work/stages-<job>.
 run_program() {  # job pictures-folder output-folder -> prints "ms peak-working-set peak-pagefile"
     local job=$1 in=$2 out=$3
     rm -rf "$out"
     mkdir -p "$out"
-    local line
-    line=$(wine "$bench_exe" "$job" "$(winepath -w "$in")" "$(winepath -w "$out")" \
-        "$(winepath -w "$mark")" 2>/dev/null | tr -d '\r' | grep '^job=')
+    local output line
+    output=$(wine "$bench_exe" "$job" "$(winepath -w "$in")" "$(winepath -w "$out")" \
+        "$(winepath -w "$mark")" 2>/dev/null | tr -d '\r')
+    line=$(grep '^job=' <<<"$output")
     [ -n "$line" ] || { echo "convert_bench failed for job $job" >&2; return 1; }
+    grep '^stages' <<<"$output" >"$work/stages-$job"
     local ms peak pagefile missing
     ms=$(sed -E 's/.*ms_per_picture=([0-9.]+).*/\1/' <<<"$line")
     peak=$(sed -E 's/.*peak_working_set_mb=([0-9.]+).*/\1/' <<<"$line")
@@ -117,6 +129,32 @@ run_im() {  # job threads(1|default) -> prints "ms peak-rss-mb"
         'BEGIN { printf "%.1f %.1f\n", ns / 1e6 / n, kb / 1024 }'
 }
 
+# libvips: one vips command per picture, the same work as the program's job (job 2 without text).
+run_vips() {  # job threads(1|default) -> prints "ms"
+    local job=$1 threads=$2 out="$work/vips-out"
+    rm -rf "$out"
+    mkdir -p "$out"
+    local concurrency=()
+    [ "$threads" = 1 ] && concurrency=(env VIPS_CONCURRENCY=1)
+    # Every picture has the same size: worked out once, outside the timing.
+    local width=${size%x*} height=${size#*x} start end
+    local scale
+    scale=$(awk -v w="$width" 'BEGIN { print 1024 / w }')
+    start=$(date +%s%N)
+    for in in "$pictures"/*.jpg; do
+        local name
+        name=$(basename "$in" .jpg)
+        case $job in
+            1) "${concurrency[@]}" vips resize "$in" "$out/$name.png" 0.5 ;;
+            2) "${concurrency[@]}" vips resize "$in" "$out/$name.jpg" "$scale" ;;
+            3) "${concurrency[@]}" vips composite2 "$in" "$mark" "$out/$name.jpg" over \
+                   --x $((width - 330)) --y $((height - 106)) ;;
+        esac
+    done
+    end=$(date +%s%N)
+    awk -v ns=$((end - start)) -v n="$count" 'BEGIN { printf "%.1f\n", ns / 1e6 / n }'
+}
+
 jobs_text=("resize 50% -> PNG" "width 1024 -> JPG + text (glow, shadow)" "same size -> JPG + picture")
 
 wineserver -p
@@ -128,22 +166,42 @@ results=$(
         read -r ms peak pagefile < <(run_program "$job" "$pictures" "$work/out-$job")
         read -r im1 im1mem < <(run_im "$job" 1)
         read -r imd imdmem < <(run_im "$job" default)
-        echo "$job $ms $peak $pagefile $im1 $im1mem $imd $imdmem"
+        read -r vips1 < <(run_vips "$job" 1)
+        read -r vipsd < <(run_vips "$job" default)
+        echo "$job $ms $peak $pagefile $im1 $im1mem $imd $imdmem $vips1 $vipsd"
     done
 )
 
 echo
 echo "Batch conversion, $count pictures of $size (times per picture, peak memory of the process)"
-printf '%-42s %12s %12s %12s %12s %12s %9s %9s\n' job "program ms" "program MB" \
-    "IM-1 ms" "IM-1 MB" "IM-def ms" "÷IM-1" "÷IM-def"
-while read -r job ms peak pagefile im1 im1mem imd imdmem; do
+printf '%-42s %10s %10s %9s %9s %9s %9s %9s %7s %7s %7s %7s\n' job "program ms" "program MB" \
+    "IM-1 ms" "IM-1 MB" "IM-d ms" "vips-1" "vips-d" "÷IM-1" "÷IM-d" "÷vips-1" "÷vips-d"
+while read -r job ms peak pagefile im1 im1mem imd imdmem vips1 vipsd; do
     awk -v t="${jobs_text[$((job - 1))]}" -v ms="$ms" -v peak="$peak" -v im1="$im1" \
-        -v im1mem="$im1mem" -v imd="$imd" \
-        'BEGIN { printf "%-42s %12.1f %12.1f %12.1f %12.1f %12.1f %9.2f %9.2f\n",
-                 t, ms, peak, im1, im1mem, imd, ms / im1, ms / imd }'
+        -v im1mem="$im1mem" -v imd="$imd" -v vips1="$vips1" -v vipsd="$vipsd" \
+        'BEGIN { printf "%-42s %10.1f %10.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %7.2f %7.2f\n",
+                 t, ms, peak, im1, im1mem, imd, vips1, vipsd, ms / im1, ms / imd, ms / vips1,
+                 ms / vipsd }'
 done <<<"$results"
 echo "(program MB: peak working set of the Wine process, Wine's own memory included;"
-echo " IM MB: largest peak resident size of one convert process; ÷: program time over IM time)"
+echo " IM MB: largest peak resident size of one convert process; -1: one thread, -d: default"
+echo " threads; vips job 2 draws no text; ÷: program time over the other's time)"
+
+# Where a picture's time goes: the program's own record of each stage, per picture.
+echo
+echo "Stages of the program's conversion, ms per picture (decode includes what GDI+ decodes"
+echo "only when the pixels are first read, which shows under scale where the decoder is lazy)"
+printf '%-42s' job
+for stage in decode orientation scale watermark flatten encode move; do printf ' %11s' "$stage"; done
+printf ' %11s %11s\n' "sum" "whole"
+while read -r job ms rest; do
+    printf '%-42s' "${jobs_text[$((job - 1))]}"
+    sed -E 's/^stages //; s/[a-z]+=//g' "$work/stages-$job" |
+        awk -v ms="$ms" '{ s = 0; for (i = 1; i <= NF; ++i) { printf " %11.1f", $i; s += $i }
+                           printf " %11.1f %11.1f\n", s, ms }'
+done <<<"$results"
+echo "(whole: the run's time per picture, which also holds the checks of each output name and"
+echo " the progress lines)"
 
 # Memory stays flat as the count grows: the same job over 10 and over 40 pictures.
 flat="$work/pictures-40-$flat_size"
