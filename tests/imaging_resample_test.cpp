@@ -359,6 +359,8 @@ TEST(Resample, TheVectorCodeGivesThePortableCodesPixelsAndNoColourAboveItsAlpha)
         {"stretched across only", 40, 30, 97, 30, 0, 0, 0, 0, false},
         {"a part of 1/3", 300, 210, 100, 70, 17, 9, 33, 40, false},
         {"a one-pixel part", 300, 210, 100, 70, 99, 69, 1, 1, false},
+        {"down first, an odd part", 301, 300, 100, 150, 3, 7, 51, 60, false},
+        {"across first, an odd part", 300, 301, 150, 100, 7, 3, 61, 50, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,7 +380,9 @@ TEST(Resample, TheVectorCodeGivesThePortableCodesPixelsAndNoColourAboveItsAlpha)
                 for (int shift = 0; shift < 24; shift += 8) {
                     ASSERT_LE(Channel(pixel, shift), alpha) << "at (" << x << ", " << y << ")";
                 }
-                if (c.opaque) ASSERT_EQ(255, alpha);
+                if (c.opaque) {
+                    ASSERT_EQ(255, alpha);
+                }
             }
         }
     }

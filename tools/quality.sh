@@ -63,10 +63,13 @@ for source in "${real[@]}"; do
     [ -f "$source" ] || { echo "quality: $source is missing, left out" >&2; continue; }
     name=$(sed -E 's#^/usr/share/(wallpapers|backgrounds/gnome)/##; s#/contents/images[^/]*/#-#; s#\.[a-z]+$##' <<<"$source")
     out="$pictures/real-$name.png"
-    [ -f "$out" ] || "$im" "$source" -alpha off -gravity center -crop 3840x2560+0+0 +repage "$out"
+    [ -f "$out" ] || "$im" "$source" -alpha off -gravity center -crop 3840x2560+0+0 +repage \
+        -depth 8 "PNG24:$out"
 done
 
-# Generated pictures, 3840 x 2560.
+# Generated pictures, 3840 x 2560, written as 8-bit RGB: ImageMagick resizes a grey or palette
+# picture with another filter (Mitchell), and a 16-bit one from more bits than the program reads.
+rgb=(-alpha off -depth 8 -type TrueColor)
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 [ -f "$pictures/made-photo.jpg" ] || "$im" -size 3840x2560 -seed 11 plasma:fractal -blur 0x2 \
     -seed 3 -attenuate 0.4 +noise Gaussian -quality 92 "$pictures/made-photo.jpg"
@@ -77,21 +80,27 @@ if [ ! -f "$pictures/made-lines.png" ]; then
         draw+=(-draw "line $((i * 93 + 7)),0 $((i * 93 + 7)),2559" -draw "line 0,$((i * 61 + 5)) 3839,$((i * 61 + 5))")
     done
     "$im" -size 3840x2560 xc:white +antialias -stroke black -strokewidth 1 "${draw[@]}" \
-        "$pictures/made-lines.png"
+        "${rgb[@]}" "PNG24:$pictures/made-lines.png"
 fi
-if [ ! -f "$pictures/made-text.png" ]; then
-    words="The quick brown fox jumps over the lazy dog 0123456789 榆雀 Batch pictures, resized well."
-    for i in $(seq 1 60); do echo "$words $words"; done >"$work/text.txt"
-    "$im" -size 3840x2560 -background white -fill '#202020' -font "$font" -pointsize 22 \
-        caption:@"$work/text.txt" -flatten "$pictures/made-text.png"
+if [ ! -f "$pictures/made-text.png" ]; then  # lines of text from 10 to 28 points
+    words="The quick brown fox jumps over the lazy dog 0123456789. Batch pictures, resized well."
+    line="$words $words $words $words $words $words"
+    draw=()
+    y=12
+    while [ "$y" -lt 2540 ]; do
+        size=$((10 + (y * 18) / 2560))
+        draw+=(-pointsize "$size" -annotate "+8+$y" "$line")
+        y=$((y + size * 3 / 2))
+    done
+    "$im" -size 3840x2560 xc:white -fill '#202020' -font "$font" "${draw[@]}" "${rgb[@]}" \
+        "PNG24:$pictures/made-text.png"
 fi
 [ -f "$pictures/made-texture.png" ] || "$im" -size 3840x2560 tile:pattern:hs_diagcross \
     \( -size 3840x2560 -seed 5 plasma:fractal \) -compose multiply -composite \
-    -seed 9 -attenuate 0.6 +noise Uniform -alpha off "$pictures/made-texture.png"
+    -seed 9 -attenuate 0.6 +noise Uniform "${rgb[@]}" "PNG24:$pictures/made-texture.png"
 # Period-3 stripes: one black column, then two white ones.
 [ -f "$stripes/stripes.png" ] || "$im" -size 3x1 xc:white -fill black -draw 'point 0,0' \
-    -write mpr:tile +delete -size 3840x2560 tile:mpr:tile -alpha off -type Grayscale \
-    "$stripes/stripes.png"
+    -write mpr:tile +delete -size 3840x2560 tile:mpr:tile "${rgb[@]}" "PNG24:$stripes/stripes.png"
 
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
