@@ -21,6 +21,7 @@
 #include "imaging/gdip_brush.h"
 #include "imaging/gdip_font.h"
 #include "imaging/image_format.h"
+#include "imaging/resample.h"
 #include "imaging/stage_times.h"
 
 namespace {
@@ -166,7 +167,12 @@ PictureResult ConvertOnePicture(Canvas& canvas, const ConversionSettings& settin
                                settings.position);
     }
     StageTimer scaling(Stage::kScale);
-    if (!CanHoldBitmap(target) || !canvas.CreateBlank(target.width, target.height)) {
+    // An opaque picture stays opaque under either watermark: its canvas has no alpha, so it needs
+    // no flattening and its encoder gets a quarter less to write (a smaller PNG or TIFF too).
+    std::optional<gdip::PixelFormat> canvasFormat;
+    if (IsOpaquePicture(source.Handle())) canvasFormat = gdip_pixel_format::k24bppRGB;
+    if (!CanHoldBitmap(target) ||
+        !canvas.CreateBlank(target.width, target.height, std::nullopt, canvasFormat)) {
         return PictureResult::kSaveFailed;
     }
     canvas.DrawImage(source.Handle(), 0, 0, target.width, target.height);

@@ -44,19 +44,25 @@ int ReadExifOrientation(gdip::GpImage* image) {
     return value;
 }
 
-// The EXIF orientation read from the file's own first bytes, for decoders that do not report
-// the tag (the JPEG decoder under Wine reports none).
+// The EXIF orientation read from the file's own JPEG header segments, for decoders that do not
+// report the tag (the JPEG decoder under Wine reports none). Only the segments' markers and the
+// EXIF segment are read: a file that is no JPEG costs two bytes.
 int ReadExifOrientationFromFile(const std::string& path) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 0;
-    std::string head(kExifSearchBytes, '\0');
-    DWORD read = 0;
-    const BOOL ok = ReadFile(file, &head[0], static_cast<DWORD>(head.size()), &read, nullptr);
+    const std::string header =
+        JpegExifHeader([file](std::uint64_t offset, std::size_t count, char* into) {
+            LARGE_INTEGER position;
+            position.QuadPart = static_cast<LONGLONG>(offset);
+            DWORD read = 0;
+            if (!SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ||
+                !ReadFile(file, into, static_cast<DWORD>(count), &read, nullptr))
+                return std::size_t{0};
+            return static_cast<std::size_t>(read);
+        });
     CloseHandle(file);
-    if (!ok) return 0;
-    head.resize(read);
-    return ExifOrientationOfJpeg(head);
+    return ExifOrientationOfJpeg(header);
 }
 
 // Turns a decoded photo upright by its EXIF orientation; a picture without the tag, with

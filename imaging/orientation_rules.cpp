@@ -119,3 +119,31 @@ int ExifOrientationOfJpeg(const std::string& bytes) {
     }
     return 0;
 }
+
+std::string JpegExifHeader(const FileBytesReader& read) {
+    auto byte = [](const char* bytes, int at) { return static_cast<unsigned char>(bytes[at]); };
+    char start[2];
+    if (read(0, 2, start) != 2 || byte(start, 0) != 0xFF || byte(start, 1) != 0xD8) return {};
+    std::uint64_t at = 2;
+    constexpr int kMostSegments = 64;
+    for (int segment = 0; segment < kMostSegments; ++segment) {
+        char marker[4];
+        if (read(at, 4, marker) != 4 || byte(marker, 0) != 0xFF) return {};
+        if (byte(marker, 1) == 0xFF) {  // a fill byte before the marker
+            ++at;
+            continue;
+        }
+        if (byte(marker, 1) == 0xDA || byte(marker, 1) == 0xD9) return {};  // image data, end
+        const std::size_t length = byte(marker, 2) << 8 | byte(marker, 3);
+        if (length < 2) return {};
+        if (byte(marker, 1) == 0xE1) {
+            std::string body(length - 2, '\0');
+            if (read(at + 4, body.size(), &body[0]) != body.size()) return {};
+            if (body.compare(0, 6, std::string("Exif\0\0", 6)) == 0) {
+                return std::string("\xFF\xD8", 2) + std::string(marker, 4) + body;
+            }
+        }
+        at += 2 + length;
+    }
+    return {};
+}

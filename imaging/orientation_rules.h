@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The EXIF property id of the orientation.
@@ -24,6 +25,13 @@ bool OrientationSwapsSides(int orientation);
 // offset is checked against the bytes given: any input is safe.
 int ExifOrientationOfJpeg(const std::string& bytes);
 
-// How many leading bytes of a file ExifOrientationOfJpeg needs at most: the APP1 segment lies
-// near the start and is at most 64 KB long.
-constexpr std::size_t kExifSearchBytes = 256 * 1024;
+// Reads up to `count` bytes of a file at `offset` into `into`; returns how many it read.
+using FileBytesReader =
+    std::function<std::size_t(std::uint64_t offset, std::size_t count, char* into)>;
+
+// The header segments of a JPEG file walked through `read`, reading only each segment's marker and
+// length until the "Exif" APP1 segment, which alone is read whole; a file that is no JPEG is left
+// after its first two bytes. Returns a JPEG start marker followed by that segment, which
+// ExifOrientationOfJpeg reads, or an empty text when there is no such segment before the image
+// data (or within the first 64 segments).
+std::string JpegExifHeader(const FileBytesReader& read);

@@ -87,6 +87,31 @@ class ComposedRows : public ResampleTarget {
     int width_;
 };
 
+// Rows laid over a locked 24-bit RGB rectangle, which is opaque: so is what they make.
+class ComposedRgbRows : public ResampleTarget {
+  public:
+    ComposedRgbRows(const LockedBits& bits, int width) : bits_(bits), width_(width) {}
+    void PutRow(int y, const std::uint32_t* pixels) override {
+        BYTE* row = bits_.Row(static_cast<UINT>(y));
+        for (int x = 0; x < width_; ++x, row += 3) {
+            std::uint32_t pixel = pixels[x];
+            if (pixel < 0x01000000u) continue;  // transparent
+            if (pixel < 0xFF000000u) {
+                const std::uint32_t under =
+                    0xFF000000u | std::uint32_t{row[2]} << 16 | std::uint32_t{row[1]} << 8 | row[0];
+                pixel = ComposedOver(pixel, under);
+            }
+            row[0] = static_cast<BYTE>(pixel);
+            row[1] = static_cast<BYTE>(pixel >> 8);
+            row[2] = static_cast<BYTE>(pixel >> 16);
+        }
+    }
+
+  private:
+    const LockedBits& bits_;
+    int width_;
+};
+
 // Rows copied as they are into a locked PARGB rectangle.
 class CopiedRows : public ResampleTarget {
   public:
@@ -100,7 +125,7 @@ class CopiedRows : public ResampleTarget {
     int width_;
 };
 
-bool PictureSize(gdip::GpImage* picture, UINT& width, UINT& height) {
+bool BitmapSize(gdip::GpImage* picture, UINT& width, UINT& height) {
     return gdip::Table().GdipGetImageWidth(picture, &width) == gdip::kOk &&
            gdip::Table().GdipGetImageHeight(picture, &height) == gdip::kOk && width > 0 &&
            height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF;
@@ -110,7 +135,7 @@ bool PictureSize(gdip::GpImage* picture, UINT& width, UINT& height) {
 bool ResamplePicture(gdip::GpImage* picture, int width, int height, const gdip::Rect& part,
                      ResampleTarget& target) {
     UINT pictureWidth = 0, pictureHeight = 0;
-    if (!PictureSize(picture, pictureWidth, pictureHeight)) return false;
+    if (!BitmapSize(picture, pictureWidth, pictureHeight)) return false;
     const gdip::PixelFormat format = LockFormatFor(picture);
     const LockedBits bits(picture, pictureWidth, pictureHeight, gdip::kImageLockModeRead, format);
     if (bits.Status() != gdip::kOk) return false;
@@ -134,10 +159,10 @@ bool DrawResampledOnto(gdip::GpImage* bitmap, gdip::GpImage* picture, int x, int
                        int height) {
     if (width <= 0 || height <= 0) return false;
     UINT bitmapWidth = 0, bitmapHeight = 0;
-    if (!PictureSize(bitmap, bitmapWidth, bitmapHeight)) return false;
+    if (!BitmapSize(bitmap, bitmapWidth, bitmapHeight)) return false;
     gdip::PixelFormat format = 0;
     gdip::Table().GdipGetImagePixelFormat(bitmap, &format);
-    if (format != k32bppARGB) return false;
+    if (format != k32bppARGB && format != k24bppRGB) return false;
     // The part of the scaled picture inside the bitmap, in 64 bits: x + width may pass 2^31.
     const long long left = std::max<long long>(x, 0);
     const long long top = std::max<long long>(y, 0);
@@ -147,11 +172,15 @@ bool DrawResampledOnto(gdip::GpImage* bitmap, gdip::GpImage* picture, int x, int
     const gdip::Rect visible = {static_cast<int>(left), static_cast<int>(top),
                                 static_cast<int>(right - left), static_cast<int>(bottom - top)};
     const LockedBits bits(bitmap, visible, gdip::kImageLockModeRead | gdip::kImageLockModeWrite,
-                          k32bppARGB);
+                          format);
     if (bits.Status() != gdip::kOk) return false;
-    ComposedRows target(bits, visible.width);
     const gdip::Rect part = {static_cast<int>(left - x), static_cast<int>(top - y), visible.width,
                              visible.height};
+    if (format == k24bppRGB) {
+        ComposedRgbRows target(bits, visible.width);
+        return ResamplePicture(picture, width, height, part, target);
+    }
+    ComposedRows target(bits, visible.width);
     return ResamplePicture(picture, width, height, part, target);
 }
 
@@ -174,4 +203,54 @@ GdipImage ResampledPart(gdip::GpImage* picture, int width, int height, const gdi
     }
     if (!drawn) bitmap.Delete();
     return bitmap;
+}
+
+namespace {
+
+// GDI+ pixel format flags.
+constexpr gdip::PixelFormat kIndexed = 0x10000;
+constexpr gdip::PixelFormat kAlpha = 0x40000;
+constexpr gdip::PixelFormat kPremultipliedAlpha = 0x80000;
+
+bool PaletteIsOpaque(gdip::GpImage* picture) {
+    INT size = 0;
+    if (gdip::Table().GdipGetImagePaletteSize(picture, &size) != gdip::kOk ||
+        size < static_cast<INT>(2 * sizeof(UINT)))
+        return false;
+    std::vector<std::uint64_t> storage((static_cast<std::size_t>(size) + 7) / 8);
+    auto* palette = reinterpret_cast<gdip::ColorPalette*>(storage.data());
+    if (gdip::Table().GdipGetImagePalette(picture, palette, size) != gdip::kOk) return false;
+    const std::size_t entries = std::min<std::size_t>(
+        palette->count, (static_cast<std::size_t>(size) - 2 * sizeof(UINT)) / sizeof(gdip::ARGB));
+    for (std::size_t i = 0; i < entries; ++i) {
+        if ((palette->entries[i] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+bool AlphaIsOpaqueEverywhere(gdip::GpImage* picture, gdip::PixelFormat format) {
+    UINT width = 0, height = 0;
+    if (!BitmapSize(picture, width, height)) return false;
+    const LockedBits bits(picture, width, height, gdip::kImageLockModeRead, format);
+    if (bits.Status() != gdip::kOk) return false;
+    for (UINT y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(bits.Row(y));
+        std::uint32_t all = 0xFF000000u;
+        for (UINT x = 0; x < width; ++x) all &= row[x];
+        if (all < 0xFF000000u) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsOpaquePicture(gdip::GpImage* picture) {
+    gdip::PixelFormat format = 0;
+    if (gdip::Table().GdipGetImagePixelFormat(picture, &format) != gdip::kOk) return false;
+    if (format & kIndexed) return PaletteIsOpaque(picture);
+    if (!(format & (kAlpha | kPremultipliedAlpha))) return true;
+    if (format == k32bppARGB || format == k32bppPARGB) {
+        return AlphaIsOpaqueEverywhere(picture, format);
+    }
+    return false;
 }

@@ -18,12 +18,17 @@ constexpr gdip::PixelFormat k32bppPARGB = 0xE200B;
 }  // namespace gdip_pixel_format
 
 // The whole picture scaled to width × height, drawn with its top-left corner at (x, y) over what
-// a 32-bit ARGB bitmap holds (source over); only the part inside the bitmap is made. False, with
-// nothing drawn, when the pixels of either cannot be reached (a metafile, a bitmap of another
-// format): the caller then draws through GDI+.
+// a 32-bit ARGB or 24-bit RGB bitmap holds (source over); only the part inside the bitmap is
+// made. False, with nothing drawn, when the pixels of either cannot be reached (a metafile, a
+// bitmap of another format): the caller then draws through GDI+.
 bool DrawResampledOnto(gdip::GpImage* bitmap, gdip::GpImage* picture, int x, int y, int width,
                        int height);
 
 // The part (part.x, part.y, part.width × part.height) of the picture scaled to width × height, as
 // a new 32-bit PARGB bitmap; empty when the picture's pixels cannot be reached.
 GdipImage ResampledPart(gdip::GpImage* picture, int width, int height, const gdip::Rect& part);
+
+// Whether every pixel of the picture is opaque: a format without alpha, a palette without
+// transparent entries, or 32-bit (P)ARGB pixels whose alpha is 255 everywhere. False when it
+// cannot be told cheaply (other formats with alpha).
+bool IsOpaquePicture(gdip::GpImage* picture);

@@ -375,6 +375,45 @@ TEST_F(BatchRunTest, OutputNamesAndFormats) {
     }
 }
 
+struct DepthCase {
+    const char* name;
+    std::string source;
+    int sourceFormat;
+    gdip::ARGB colour;
+    std::string formatItem, output;
+    gdip::PixelFormat written;
+};
+
+// An opaque picture is written without an alpha channel, whatever its source had; a picture with
+// transparency keeps it.
+TEST_F(BatchRunTest, OpaquePicturesAreWrittenWithoutAlphaAndTransparentOnesKeepIt) {
+    constexpr gdip::PixelFormat k24bppRGB = 0x21808;
+    const std::vector<DepthCase> cases = {
+        {"a JPEG to PNG", "j.jpg", kFormatJpeg, kBlue, "PNG", "j.png", k24bppRGB},
+        {"a PNG with alpha 255 everywhere to PNG", "o.png", kFormatPng, kBlue, "PNG", "o.png",
+         k24bppRGB},
+        {"a JPEG to TIFF", "t.jpg", kFormatJpeg, kBlue, "TIFF", "t.tiff", k24bppRGB},
+        {"a half-transparent PNG to PNG", "h.png", kFormatPng, 0x80FF0000, "PNG", "h.png",
+         gdip::kPixelFormat32bppARGB},
+        {"a half-transparent PNG to TIFF", "ht.png", kFormatPng, 0x80FF0000, "TIFF", "ht.tiff",
+         gdip::kPixelFormat32bppARGB},
+    };
+    for (const DepthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        AddPicture(c.source, 30, 20, c.colour, c.sourceFormat);
+        ConvertTo(c.formatItem);
+        Start();
+        GdipImage written = LoadPictureFile(Output(c.output));
+        ASSERT_TRUE(written);
+        gdip::PixelFormat format = 0;
+        gdip::Table().GdipGetImagePixelFormat(written.Handle(), &format);
+        EXPECT_EQ(c.written, format);
+        ExpectColour(Decode(Output(c.output)), 15, 10, c.colour,
+                     c.sourceFormat == kFormatJpeg ? 8 : 1);
+    }
+}
+
 struct PositionCase {
     const char* name;
     int pictureWidth, pictureHeight;

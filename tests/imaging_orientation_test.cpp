@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "imaging/orientation_rules.h"
+
+#include <algorithm>
 #include "tests/imaging_test_support.h"
 #include "tests/support/orientation_fixture.h"
 
@@ -128,6 +130,63 @@ TEST(ExifOrientationOfJpeg, ReadsTheTagAndRefusesEverythingDamaged) {
         {"segment length below 2", std::string("\xFF\xD8\xFF\xE1\x00\x01\xFF\xE1", 8), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.orientation, ExifOrientationOfJpeg(c.bytes)) << c.name;
+}
+
+// A file in memory read through JpegExifHeader's reader, counting the bytes read.
+struct CountedFile {
+    std::string bytes;
+    std::size_t bytesRead = 0;
+    FileBytesReader Reader() {
+        return [this](std::uint64_t offset, std::size_t count, char* into) {
+            if (offset >= bytes.size()) return std::size_t{0};
+            const std::size_t n = std::min<std::size_t>(count, bytes.size() - offset);
+            bytes.copy(into, n, static_cast<std::size_t>(offset));
+            bytesRead += n;
+            return n;
+        };
+    }
+};
+
+std::string Segment(unsigned char marker, std::size_t bodyLength, char fill = 'x') {
+    const std::size_t length = bodyLength + 2;
+    return std::string("\xFF", 1) + static_cast<char>(marker) + static_cast<char>(length >> 8) +
+           static_cast<char>(length & 0xFF) + std::string(bodyLength, fill);
+}
+
+TEST(JpegExifHeader, ReadsOnlyTheHeaderSegmentsUpToTheExifOne) {
+    const std::string start("\xFF\xD8", 2);
+    const std::string exif = ExifOrientationBlock(3);
+    const std::string imageData = Segment(0xDA, 10) + std::string(200000, '\x55');
+    const std::string icc = Segment(0xE2, 60000);      // a colour profile: skipped, never read
+    const std::string xmp = Segment(0xE1, 3000, 'm');  // an APP1 segment that is no EXIF one
+    std::string manySegments = start;
+    for (int i = 0; i < 70; ++i) manySegments += Segment(0xE3, 4);
+    manySegments += exif + imageData;
+    struct Case {
+        const char* name;
+        std::string file;
+        int orientation;
+        std::size_t mostBytesRead;
+    } cases[] = {
+        {"EXIF first", start + exif + imageData, 3, 2 + exif.size()},
+        {"after a profile", start + Segment(0xE0, 14) + icc + exif + imageData, 3,
+         2 + 8 + exif.size()},
+        {"after an XMP segment", start + xmp + exif + imageData, 3, 2 + xmp.size() + exif.size()},
+        {"fill bytes before the marker", start + std::string("\xFF\xFF", 2) + exif + imageData, 3,
+         2 + 8 + exif.size()},
+        {"no EXIF before the image data", start + icc + imageData + exif, 0, 2 + 8},
+        {"a PNG", std::string("\x89PNG\r\n\x1A\n", 8) + std::string(100000, 'p'), 0, 2},
+        {"cut inside the EXIF segment", start + exif.substr(0, 20), 0, 2 + 20},
+        {"more than 64 segments first", manySegments, 0, 2 + 64 * 4},
+        {"empty", std::string(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountedFile file{c.file};
+        const std::string header = JpegExifHeader(file.Reader());
+        EXPECT_EQ(c.orientation, ExifOrientationOfJpeg(header));
+        EXPECT_LE(file.bytesRead, c.mostBytesRead);
+    }
 }
 
 }  // namespace

@@ -445,6 +445,46 @@ TEST(PixelArithmetic, PremultiplyingUnpremultiplyingAndLayingOver) {
 
 class ResampledDrawTest : public imaging_test::GdiplusTest {};
 
+TEST_F(ResampledDrawTest, OpaquePicturesAreToldFromOnesWithTransparency) {
+    constexpr gdip::PixelFormat k8bppIndexed = 0x30803;
+    struct Case {
+        const char* name;
+        gdip::PixelFormat format;
+        gdip::ARGB fill, corner;  // the corner pixel is set after the fill; a palette's 2nd entry
+        bool opaque;
+    } cases[] = {
+        {"24-bit RGB", gdip_pixel_format::k24bppRGB, 0xFF102030, 0xFF102030, true},
+        {"32-bit RGB", gdip_pixel_format::k32bppRGB, 0xFF102030, 0x00102030, true},
+        {"ARGB, all opaque", gdip_pixel_format::k32bppARGB, 0xFF102030, 0xFF000000, true},
+        {"ARGB, one pixel not", gdip_pixel_format::k32bppARGB, 0xFF102030, 0xFE102030, false},
+        {"PARGB, one pixel transparent", gdip_pixel_format::k32bppPARGB, 0xFF102030, 0, false},
+        {"indexed, opaque palette", k8bppIndexed, 0xFFFFFFFF, 0, true},
+        {"indexed, a transparent entry", k8bppIndexed, 0x00FFFFFF, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gdip::GpImage* bitmap = nullptr;
+        gdip::Table().GdipCreateBitmapFromScan0(40, 30, 0, c.format, nullptr, &bitmap);
+        GdipImage picture(bitmap);
+        ASSERT_TRUE(picture);
+        if (c.format != k8bppIndexed) {
+            gdip::GpGraphics* graphics = nullptr;
+            gdip::Table().GdipGetImageGraphicsContext(bitmap, &graphics);
+            GdipGraphics owner(graphics);
+            gdip::Table().GdipGraphicsClear(graphics, c.fill);
+            owner.Delete();
+            gdip::Table().GdipBitmapSetPixel(bitmap, 39, 29, c.corner);
+        } else {
+            gdip::ColorPalette palette{};
+            palette.count = 2;
+            palette.entries[0] = 0xFF000000;
+            palette.entries[1] = c.fill;
+            gdip::Table().GdipSetImagePalette(bitmap, &palette);
+        }
+        EXPECT_EQ(c.opaque, IsOpaquePicture(picture.Handle()));
+    }
+}
+
 // Every pixel of a canvas, from its bitmap or, for a DC canvas, from its DC.
 std::vector<gdip::ARGB> CanvasPixels(Canvas& canvas, bool dcCanvas) {
     if (!dcCanvas) {
