@@ -27,36 +27,48 @@ gdip::PixelFormat LockFormatFor(gdip::GpImage* picture) {
     }
 }
 
+// Pixels of a locked picture's row as premultiplied pixels.
+void ConvertPixels(const BYTE* source, gdip::PixelFormat format, int count, std::uint32_t* into) {
+    switch (format) {
+        case k24bppRGB:
+            for (int x = 0; x < count; ++x, source += 3) {
+                into[x] = 0xFF000000u | std::uint32_t{source[2]} << 16 |
+                          std::uint32_t{source[1]} << 8 | source[0];
+            }
+            break;
+        case k32bppRGB:
+            std::memcpy(into, source, static_cast<std::size_t>(count) * 4);
+            for (int x = 0; x < count; ++x) into[x] |= 0xFF000000u;
+            break;
+        case k32bppARGB:
+            std::memcpy(into, source, static_cast<std::size_t>(count) * 4);
+            for (int x = 0; x < count; ++x) {
+                if (into[x] < 0xFF000000u) into[x] = Premultiplied(into[x]);
+            }
+            break;
+        default:  // premultiplied already
+            std::memcpy(into, source, static_cast<std::size_t>(count) * 4);
+    }
+}
+
+int BytesPerPixel(gdip::PixelFormat format) { return format == k24bppRGB ? 3 : 4; }
+
 // The rows of a locked picture as premultiplied pixels, converted one row at a time.
 class LockedPictureRows : public ResampleSource {
   public:
     LockedPictureRows(const LockedBits& bits, gdip::PixelFormat format, int width)
-        : bits_(bits), format_(format), width_(width) {
-        if (format != k32bppPARGB) row_.resize(static_cast<std::size_t>(width));
-    }
+        : bits_(bits), format_(format), width_(width) {}
 
     const std::uint32_t* Row(int y) override {
         const BYTE* source = bits_.Row(static_cast<UINT>(y));
-        switch (format_) {
-            case k24bppRGB:
-                for (int x = 0; x < width_; ++x, source += 3) {
-                    row_[x] = 0xFF000000u | std::uint32_t{source[2]} << 16 |
-                              std::uint32_t{source[1]} << 8 | source[0];
-                }
-                return row_.data();
-            case k32bppRGB:
-                std::memcpy(row_.data(), source, row_.size() * 4);
-                for (std::uint32_t& pixel : row_) pixel |= 0xFF000000u;
-                return row_.data();
-            case k32bppARGB:
-                std::memcpy(row_.data(), source, row_.size() * 4);
-                for (std::uint32_t& pixel : row_) {
-                    if (pixel < 0xFF000000u) pixel = Premultiplied(pixel);
-                }
-                return row_.data();
-            default:
-                return reinterpret_cast<const std::uint32_t*>(source);
-        }
+        if (format_ == k32bppPARGB) return reinterpret_cast<const std::uint32_t*>(source);
+        row_.resize(static_cast<std::size_t>(width_));
+        ConvertPixels(source, format_, width_, row_.data());
+        return row_.data();
+    }
+    void CopyRow(int y, int first, int count, std::uint32_t* into) override {
+        const BYTE* source = bits_.Row(static_cast<UINT>(y)) + first * BytesPerPixel(format_);
+        ConvertPixels(source, format_, count, into);
     }
 
   private:

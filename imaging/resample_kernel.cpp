@@ -460,8 +460,7 @@ void DownThenAcross(const ResampleWeights& across, const ResampleWeights& down,
     EachTargetRow<std::uint32_t>(
         down, padded,
         [&](int sourceRow, std::uint32_t* slot) {
-            const std::uint32_t* pixels = source.Row(sourceRow) + columns.first;
-            std::copy(pixels, pixels + width, slot);
+            source.CopyRow(sourceRow, columns.first, width, slot);
             std::fill(slot + width, slot + padded, 0u);
         },
         [&](int y, const std::uint32_t* const* rows) {
@@ -472,6 +471,11 @@ void DownThenAcross(const ResampleWeights& across, const ResampleWeights& down,
 }
 
 }  // namespace
+
+void ResampleSource::CopyRow(int y, int first, int count, std::uint32_t* into) {
+    const std::uint32_t* pixels = Row(y) + first;
+    std::copy(pixels, pixels + count, into);
+}
 
 void Resample(const ResampleGeometry& g, ResampleSource& source, ResampleTarget& target,
               ResampleCode code) {

@@ -54,8 +54,11 @@ class ResampleSource {
   public:
     virtual ~ResampleSource() = default;
     // Source row y, its width's pixels; the pointer stays valid until the next call. Rows are
-    // asked for in increasing order, each at most once.
+    // asked for in increasing order, each at most once (by this or by CopyRow).
     virtual const std::uint32_t* Row(int y) = 0;
+    // The pixels [first, first + count) of source row y copied into `into`; a source that
+    // converts its rows may write them there straight away.
+    virtual void CopyRow(int y, int first, int count, std::uint32_t* into);
 };
 
 // Where a resampling puts its rows: premultiplied pixels, one row at a time, top to bottom.
