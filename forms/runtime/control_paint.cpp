@@ -651,3 +651,13 @@ void InstallSubclasses(ControlState& state) {
 }
 
 }  // namespace forms::detail
+
+namespace forms {
+
+void Window::Impl::SurfaceChanged(detail::ControlState& container) {
+    if (container.hwnd == nullptr) return;
+    if (container.hasChildren) ++backdropGeneration;
+    RedrawWindow(container.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+}  // namespace forms
