@@ -1,9 +1,13 @@
 // Events of a form window: handlers bound by form name (or to the window), redirection of one
 // control's events to another's handlers, and raising an event inside the catch-all guard.
 #include <windows.h>
+#include <shellapi.h>
 
+#include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "forms/runtime/form.h"
 #include "forms/runtime/modal.h"
@@ -12,6 +16,42 @@
 namespace forms {
 
 using detail::ControlState;
+
+namespace {
+
+// The longest path a drop may hold: 32767 UTF-16 units, two bytes each in the system code page.
+constexpr std::size_t kLongestDroppedPath = 2 * 32767;
+
+// One path of a drop, fetched whole. The drop is asked for the path's length first; a drop in
+// UTF-16 answers in UTF-16 units, fewer than the bytes of a Chinese path, so a buffer the text
+// fills to its end may hold a cut path, and is made larger until the path fits.
+std::string DroppedPath(HDROP drop, UINT index) {
+    std::size_t size = static_cast<std::size_t>(DragQueryFileA(drop, index, nullptr, 0)) + 1;
+    for (;;) {
+        std::string path(size, '\0');
+        DragQueryFileA(drop, index, &path[0], static_cast<UINT>(size));
+        const std::size_t length = strnlen(path.c_str(), size);
+        if (length + 1 < size || size > kLongestDroppedPath) {
+            path.resize(length);
+            return path;
+        }
+        size *= 2;
+    }
+}
+
+// Every path of a drop in its order. An empty name is no file and is left out: a drop block
+// that lists no files can read as one empty path.
+std::vector<std::string> DroppedPaths(HDROP drop) {
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT index = 0; index < count; ++index) {
+        std::string path = DroppedPath(drop, index);
+        if (!path.empty()) paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+}  // namespace
 
 void Window::OnClick(const char* control, Handler handler) {
     if (ControlState* state = impl_->State(control)) state->click = std::move(handler);
@@ -37,9 +77,17 @@ void Window::OnTimer(const char* control, Handler handler) {
     if (ControlState* state = impl_->State(control)) state->timer = std::move(handler);
 }
 
+void Window::OnPaint(const char* control, PaintHandler handler) {
+    if (ControlState* state = impl_->State(control)) state->paint = std::move(handler);
+}
+
 void Window::OnCreated(Handler handler) { impl_->created = std::move(handler); }
 
 void Window::OnDestroying(Handler handler) { impl_->destroying = std::move(handler); }
+
+void Window::OnFilesDropped(DropHandler handler) { impl_->filesDropped = std::move(handler); }
+
+void Window::OnClosing(CloseHandler handler) { impl_->closing = std::move(handler); }
 
 void Window::Redirect(const char* from, const char* to) {
     ControlState* source = impl_->State(from);
@@ -83,6 +131,16 @@ void Window::Impl::RaiseTimer(int index) {
     if (handler) detail::Guarded(handler);
 }
 
+bool Window::Impl::RaisePaint(ControlState& state) {
+    PaintHandler handler = Target(state.index).paint;
+    if (!handler) return false;
+    bool painted = false;
+    detail::Guarded([&] { painted = handler(state.hwnd); });
+    // A control left invalid would be asked to paint again at once, for ever.
+    if (painted && state.hwnd != nullptr) ValidateRect(state.hwnd, nullptr);
+    return painted;
+}
+
 void Window::Impl::RaiseCreated() {
     Handler handler = created;
     if (handler) detail::Guarded(handler);
@@ -91,6 +149,22 @@ void Window::Impl::RaiseCreated() {
 void Window::Impl::RaiseDestroying() {
     Handler handler = destroying;
     if (handler) detail::Guarded(handler);
+}
+
+void Window::Impl::RaiseFilesDropped(HDROP drop) {
+    if (drop == nullptr) return;
+    DropHandler handler = filesDropped;
+    const std::vector<std::string> paths =
+        handler ? DroppedPaths(drop) : std::vector<std::string>();
+    DragFinish(drop);
+    if (handler) detail::Guarded([&] { handler(paths); });
+}
+
+bool Window::Impl::RaiseClosing() {
+    CloseHandler handler = closing;
+    bool mayClose = true;
+    if (handler) detail::Guarded([&] { mayClose = handler(); });
+    return mayClose;
 }
 
 void Window::Impl::CheckRadio(int index) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <memory>
 #include <string>
@@ -69,6 +70,7 @@ struct ControlState {
     Window::Handler click, itemSelected, colourChanged, timer;
     Window::KeyHandler keyPressed;
     Window::MouseHandler leftMouseDown;
+    Window::PaintHandler paint;
     int redirect = -1;  // index whose handlers get this control's events, -1: its own
 
     // Look.
@@ -147,6 +149,8 @@ struct Window::Impl {
     HWND hwnd = nullptr;
     std::vector<std::unique_ptr<detail::ControlState>> controls;
     Handler created, destroying;
+    DropHandler filesDropped;
+    CloseHandler closing;
     HWND modalOwner = nullptr;
     HWND savedFocus = nullptr;
     std::shared_ptr<detail::Picture> background;
@@ -188,8 +192,13 @@ struct Window::Impl {
     void RaiseLeftMouseDown(int index, int x, int y);
     void RaiseColourChanged(int index);
     void RaiseTimer(int index);
+    // True when the handler painted the control.
+    bool RaisePaint(detail::ControlState& state);
     void RaiseCreated();
     void RaiseDestroying();
+    void RaiseFilesDropped(HDROP drop);
+    // True when the window may close.
+    bool RaiseClosing();
     void CheckRadio(int index);
     void ChooseColour(detail::ControlState& state);
 

@@ -1,8 +1,9 @@
 // The window procedure of form windows: what the window answers itself (dragging a skinned
-// window, its background, activation, its end) and the notifications of its controls, which it
-// turns into events.
+// window, its background, activation, its end), the notifications of its controls, which it turns
+// into events, and the window's own events (files dropped on it, a request to close it).
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "forms/runtime/form.h"
 #include "forms/runtime/runtime_internal.h"
@@ -198,6 +199,12 @@ LRESULT Window::Impl::Procedure(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_TIMER:
             if (OnTimerMessage(wParam)) return 0;
+            break;
+        case WM_DROPFILES:
+            RaiseFilesDropped(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_CLOSE:
+            if (!RaiseClosing()) return 0;
             break;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
