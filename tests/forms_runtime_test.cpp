@@ -842,7 +842,8 @@ TEST(FormWindowEvents, APaintHandlerThatLeavesTheControlInvalidIsNotAskedOverAnd
     EXPECT_FALSE(GetUpdateRect(box, nullptr, FALSE)) << "the box is left valid";
 }
 
-// The program replaces the main window's procedure and forwards what it does not handle.
+// Code that replaces a form window's procedure (as a test watching a window does) and forwards
+// what it does not handle.
 WNDPROC g_savedProcedure = nullptr;
 int g_subclassMessages = 0;
 

@@ -15,7 +15,8 @@
 namespace forms {
 namespace detail {
 
-// Window classes of the runtime (ANSI classes: the program subclasses with the A functions).
+// Window classes of the runtime (ANSI classes: a procedure put in front of one of their windows
+// with the A functions gets ANSI texts).
 constexpr const char* kFormClass = "TuconvForm";
 constexpr const char* kLabelClass = "TuconvLabel";
 constexpr const char* kPictureBoxClass = "TuconvPictureBox";
@@ -95,8 +96,8 @@ struct ControlState {
     unsigned brushGeneration = 0;
 };
 
-// The runtime finds its data by window property, so that its windows keep working when the
-// program replaces their window procedure (runtime.cpp).
+// The runtime finds its data by window property, so that its windows keep working when other
+// code replaces their window procedure (runtime.cpp).
 // The state of a control window of the runtime, or null.
 ControlState* StateOf(HWND control);
 void Attach(HWND control, ControlState* state);
