@@ -4,26 +4,27 @@
 
 namespace {
 
-// A lower-case letter of code page 936 and how far its upper-case form lies below it: the
-// characters of one range share their lead byte and step by one trail byte.
+// The lower-case letters of code page 936 whose upper case it holds too: the characters of one
+// range share their lead byte, and each one's upper case lies the same number of trail bytes
+// away.
 struct CaseRange {
     unsigned char lead;
     unsigned char firstLower;
     unsigned char lastLower;
-    unsigned char distanceToUpper;
+    int toUpper;
 };
 
 constexpr CaseRange kDoubleByteCases[] = {
-    {0xA2, 0xA1, 0xAA, 0x50},  // Roman numerals ⅰ..ⅹ -> Ⅰ..Ⅹ (A2F1..A2FA)
-    {0xA3, 0xE1, 0xFA, 0x20},  // full-width ａ..ｚ -> Ａ..Ｚ
-    {0xA6, 0xC1, 0xD8, 0x20},  // Greek α..ω -> Α..Ω
-    {0xA7, 0xD1, 0xF1, 0x30},  // Cyrillic а..я (ё among them) -> А..Я
+    {0xA2, 0xA1, 0xAA, +0x50},  // Roman numerals ⅰ..ⅹ -> Ⅰ..Ⅹ (A2F1..A2FA)
+    {0xA3, 0xE1, 0xFA, -0x20},  // full-width ａ..ｚ -> Ａ..Ｚ
+    {0xA6, 0xC1, 0xD8, -0x20},  // Greek α..ω -> Α..Ω
+    {0xA7, 0xD1, 0xF1, -0x30},  // Cyrillic а..я (ё among them) -> А..Я
 };
 
 unsigned char UpperTrailByte(unsigned char lead, unsigned char trail) {
     for (const CaseRange& range : kDoubleByteCases) {
         if (lead == range.lead && trail >= range.firstLower && trail <= range.lastLower) {
-            return static_cast<unsigned char>(trail - range.distanceToUpper);
+            return static_cast<unsigned char>(trail + range.toUpper);
         }
     }
     return trail;
