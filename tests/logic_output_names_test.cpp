@@ -50,7 +50,12 @@ TEST(FileNames, AreComparedIgnoringCaseCharacterByCharacter) {
         {"different Chinese", "照片.jpg", "相片.jpg", false},
         // 乤 is 81 61 and 丄 is 81 41: their trail bytes are the codes of "a" and "A".
         {"a trail byte is no letter", "\x81\x61.jpg", "\x81\x41.jpg", false},
-        {"a letter after a double-byte character", "\x81\x81" "a.jpg", "\x81\x81" "A.jpg", true},
+        {"a letter after a double-byte character",
+         "\x81\x81"
+         "a.jpg",
+         "\x81\x81"
+         "A.jpg",
+         true},
     };
     for (const SameNameCase& c : cases) {
         EXPECT_EQ(c.same, IsSameFileName(c.a, c.b)) << c.name;
@@ -237,9 +242,15 @@ TEST(RowWalk, HandsOutEveryListedRowOnceInListOrder) {
          1,
          [](FakeRows& r) { r.Remove(1); },
          {1, 2, 3, 4}},
-        {"the first row removed later", {1, 2, 3, 4}, 3, [](FakeRows& r) { r.Remove(1); },
+        {"the first row removed later",
+         {1, 2, 3, 4},
+         3,
+         [](FakeRows& r) { r.Remove(1); },
          {1, 2, 3, 4}},
-        {"the row at hand removed", {1, 2, 3, 4}, 2, [](FakeRows& r) { r.Remove(2); },
+        {"the row at hand removed",
+         {1, 2, 3, 4},
+         2,
+         [](FakeRows& r) { r.Remove(2); },
          {1, 2, 3, 4}},
         {"a row in the middle removed before it is reached",
          {1, 2, 3, 4},

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -254,28 +255,43 @@ void RemoveRow(RunOutputsTest& t, int row) {
 
 TEST_F(RunOutputsTest, RowsRemovedOrAddedDuringARunAreFollowed) {
     const std::vector<RowCase> cases = {
-        {"the first row, while it is at hand", "正在处理:a.png",
-         [](RunOutputsTest& t) { RemoveRow(t, 0); }, {"a", "b", "c", "d"}},
-        {"the first row, once the run is further", "正在处理:c.png",
-         [](RunOutputsTest& t) { RemoveRow(t, 0); }, {"a", "b", "c", "d"}},
-        {"a row in the middle that is done", "正在处理:c.png",
-         [](RunOutputsTest& t) { RemoveRow(t, 1); }, {"a", "b", "c", "d"}},
-        {"the row at hand, in the middle", "正在处理:b.png",
-         [](RunOutputsTest& t) { RemoveRow(t, 1); }, {"a", "b", "c", "d"}},
-        {"a row in the middle not reached yet", "正在处理:b.png",
-         [](RunOutputsTest& t) { RemoveRow(t, 2); }, {"a", "b", "d"}},
-        {"the last row", "正在处理:a.png", [](RunOutputsTest& t) { RemoveRow(t, 3); },
+        {"the first row, while it is at hand",
+         "正在处理:a.png",
+         [](RunOutputsTest& t) { RemoveRow(t, 0); },
+         {"a", "b", "c", "d"}},
+        {"the first row, once the run is further",
+         "正在处理:c.png",
+         [](RunOutputsTest& t) { RemoveRow(t, 0); },
+         {"a", "b", "c", "d"}},
+        {"a row in the middle that is done",
+         "正在处理:c.png",
+         [](RunOutputsTest& t) { RemoveRow(t, 1); },
+         {"a", "b", "c", "d"}},
+        {"the row at hand, in the middle",
+         "正在处理:b.png",
+         [](RunOutputsTest& t) { RemoveRow(t, 1); },
+         {"a", "b", "c", "d"}},
+        {"a row in the middle not reached yet",
+         "正在处理:b.png",
+         [](RunOutputsTest& t) { RemoveRow(t, 2); },
+         {"a", "b", "d"}},
+        {"the last row",
+         "正在处理:a.png",
+         [](RunOutputsTest& t) { RemoveRow(t, 3); },
          {"a", "b", "c"}},
-        {"a row added", "正在处理:b.png",
+        {"a row added",
+         "正在处理:b.png",
          [](RunOutputsTest& t) { t.AddRow(t.PicturesFolder(), "e.png"); },
          {"a", "b", "c", "d", "e"}},
-        {"a row removed before and one added", "正在处理:c.png",
+        {"a row removed before and one added",
+         "正在处理:c.png",
          [](RunOutputsTest& t) {
              RemoveRow(t, 0);
              t.AddRow(t.PicturesFolder(), "e.png");
          },
          {"a", "b", "c", "d", "e"}},
-        {"every row removed, then one added", "正在处理:b.png",
+        {"every row removed, then one added",
+         "正在处理:b.png",
          [](RunOutputsTest& t) {
              t.C("超级列表框1").DeleteAllRows();
              t.AddRow(t.PicturesFolder(), "e.png");
@@ -304,6 +320,30 @@ TEST_F(RunOutputsTest, RowsRemovedOrAddedDuringARunAreFollowed) {
         EXPECT_EQ(written, files);
         EXPECT_EQ(std::vector<std::string>{"全部处理完毕"}, RecordedMessageTexts());
     }
+}
+
+// Each row keeps its key while rows before it go, and a key is never given again, not even after
+// the list was cleared. (The list view's own item IDs, LVM_MAPINDEXTOID, start again from 0 after
+// LVM_DELETEALLITEMS under Wine: a row added after a clear could pass for one converted before.)
+TEST_F(RunOutputsTest, RowKeysFollowTheirRowsAndAreNeverGivenAgain) {
+    forms::Control list = C("超级列表框1");
+    for (const char* name : {"a.png", "b.png", "c.png"}) AddRow(PicturesFolder(), name);
+    const std::uintptr_t a = list.RowKey(0), b = list.RowKey(1), c = list.RowKey(2);
+    EXPECT_NE(0u, a);
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
+    EXPECT_NE(a, c);
+    list.DeleteRow(0);
+    EXPECT_EQ(-1, list.RowWithKey(a));
+    EXPECT_EQ(0, list.RowWithKey(b));
+    EXPECT_EQ(1, list.RowWithKey(c));
+    EXPECT_EQ("c.png", list.CellText(list.RowWithKey(c), 0));
+    list.DeleteAllRows();
+    AddRow(PicturesFolder(), "d.png");
+    const std::uintptr_t d = list.RowKey(0);
+    for (std::uintptr_t old : {a, b, c}) EXPECT_NE(old, d);
+    EXPECT_EQ(-1, list.RowWithKey(b));
+    EXPECT_EQ(0u, list.RowKey(5)) << "no row, no key";
 }
 
 // ---------------------------------------------------------------------------------------------
