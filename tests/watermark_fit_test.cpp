@@ -60,8 +60,8 @@ testing::Environment* const kFlushFont =
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 200;
 constexpr int kSize = 40;
-// Twelve characters, two of them CJK: at size 40, measured by the cell, the last three of them
-// fell past the right edge at 右下 and 右上.
+// Twelve characters, two of them CJK: at size 40, measured by the cell in a face with internal
+// leading, their last characters fell past the right edge at 右下 and 右上.
 const char kText[] = "水印ABCDEFGHIJ";
 const char* const kPositions[] = {"顶边", "底边", "居中", "左上", "右上", "左下", "右下"};
 
