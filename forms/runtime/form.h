@@ -20,6 +20,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -150,6 +151,10 @@ class Control {
     int RowCount() const;
     std::string CellText(int row, int column) const;
     int InsertRow(int row, const std::string& text, int image) const;  // returns the new index
+    // Every row InsertRow adds carries a key (its item data) that no other row gets while the
+    // program runs, so a row can be followed while rows before it come and go. 0: no key.
+    std::uintptr_t RowKey(int row) const;
+    int RowWithKey(std::uintptr_t key) const;  // the row holding the key now; -1 when none
     void SetCellText(int row, int column, const std::string& text) const;
     std::vector<int> SelectedRows() const;  // ascending
     void DeleteRow(int row) const;
