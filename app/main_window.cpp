@@ -34,14 +34,6 @@ void GiveRoundedCorners(HWND window) {
     if (region && !SetWindowRgn(window, region, TRUE)) DeleteObject(region);
 }
 
-void SubclassMainWindow(HWND window) {
-    TheProgram().savedMainWindowProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindowProc)));
-}
-
-// Creation step 7: the banner view at (11, 26), 728 x 58, showing "about:blank".
-void CreateBannerView(forms::Window& window) { CreateProgramBannerView(window); }
-
 void LocateSettingsFile() {
     ProgramState& program = TheProgram();
     program.runDirectory = SpecialFolderPath(0, false);
@@ -53,6 +45,9 @@ void StackSizePanels(forms::Window& window) {
     forms::Control pixels = window["图片框2"];
     window["图片框3"].Move(pixels.Left(), pixels.Top());
 }
+
+// A close asked for during a batch run waits until the run has let go of the window.
+bool MayCloseNow() { return !DeferCloseUntilRunEnds(); }
 
 void RunOptionRulesOnce(forms::Window& window) {
     FormatRule(window);
@@ -66,21 +61,8 @@ void RunOptionRulesOnce(forms::Window& window) {
 
 MainWindow* TheMainWindow() { return g_mainWindow; }
 
-LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DROPFILES) {
-        HDROP drop = reinterpret_cast<HDROP>(wParam);
-        if (g_mainWindow != nullptr && g_mainWindow->Hwnd() == window) {
-            HandleDroppedFiles(g_mainWindow->Form(), drop);
-        } else {
-            DragFinish(drop);
-        }
-        return 0;
-    }
-    // A close during a batch run waits until the run has let go of the window.
-    if (message == WM_CLOSE && DeferCloseUntilRunEnds()) return 0;
-    WNDPROC saved = TheProgram().savedMainWindowProc;
-    if (!saved) return DefWindowProcA(window, message, wParam, lParam);
-    return CallWindowProcA(saved, window, message, wParam, lParam);
+void MainWindowProc(forms::Window& mainWindow, const std::vector<std::string>& droppedPaths) {
+    HandleDroppedFiles(mainWindow, droppedPaths);
 }
 
 MainWindow::MainWindow() : form_(forms::MainFormDesc()) {
@@ -106,8 +88,11 @@ void MainWindow::BindHandlers() {
     form_.OnCreated([this] { RunCreationSequence(); });
     form_.OnDestroying([this] { OnDestroying(); });
     form_.OnClick("按钮_最小化", [this] { form_.SetDisplayState(2); });
+    form_.OnFilesDropped(
+        [this](const std::vector<std::string>& paths) { MainWindowProc(form_, paths); });
+    form_.OnClosing(MayCloseNow);
     form_.OnClick("按钮_关闭", [this] {
-        if (!DeferCloseUntilRunEnds()) Destroy();
+        if (MayCloseNow()) Destroy();
     });
     BindOptionRules(form_);
     BindShellHandlers(form_);
@@ -116,33 +101,28 @@ void MainWindow::BindHandlers() {
     BindBatchRun(form_);
 }
 
-// The creation steps, numbered in the order they must run.
+// Only the settings depend on an order: located, then loaded, then the option rules run on what
+// was loaded; every other step needs only the window and its controls, which exist by now.
 void MainWindow::RunCreationSequence() {
     HWND window = form_.Hwnd();
-    ProgramState& program = TheProgram();
-    AddWindowMenuStyle(window);                          // 1
-    GiveRoundedCorners(window);                          // 2
-    program.windowGdiplusToken = StartWindowGdiplus();   // 3
-    DragAcceptFiles(window, TRUE);                       // 4
-    SubclassMainWindow(window);                          // 5
-    EnsureCanvasGdiplus();                               // 6
-    CreateBannerView(form_);                             // 7
-    SetUpFileTypeIcons(form_);                           // 8
-    LocateSettingsFile();                                // 9
-    LoadSettings(form_);                                 // 10
-    StackSizePanels(form_);                              // 11
-    form_.Redirect("单选框_按百分比", "单选框_按尺寸");  // 12
-    RunOptionRulesOnce(form_);                           // 13
+    AddWindowMenuStyle(window);
+    GiveRoundedCorners(window);
+    TheProgram().windowGdiplusToken = StartWindowGdiplus();
+    DragAcceptFiles(window, TRUE);
+    EnsureCanvasGdiplus();
+    CreateProgramBannerView(form_);
+    SetUpFileTypeIcons(form_);
+    LocateSettingsFile();
+    LoadSettings(form_);
+    StackSizePanels(form_);
+    form_.Redirect("单选框_按百分比", "单选框_按尺寸");
+    RunOptionRulesOnce(form_);
 }
 
 void MainWindow::OnDestroying() {
     ProgramState& program = TheProgram();
+    // The preview's picture goes before the window's GDI+ start-up does.
     ForgetPreview();
-    if (program.savedMainWindowProc) {
-        SetWindowLongPtrA(form_.Hwnd(), GWLP_WNDPROC,
-                          reinterpret_cast<LONG_PTR>(program.savedMainWindowProc));
-        program.savedMainWindowProc = nullptr;
-    }
     if (program.windowGdiplusToken != 0) {
         ShutdownGdiplus(program.windowGdiplusToken);
         program.windowGdiplusToken = 0;

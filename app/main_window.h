@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "forms/runtime/form.h"
 
 class MainWindow {
@@ -34,9 +37,9 @@ class MainWindow {
 // The main window while it exists, otherwise null.
 MainWindow* TheMainWindow();
 
-// The main window's replacement window procedure: WM_DROPFILES goes to the picture list's drop
-// handling (result 0), every other message to the procedure it replaced.
-LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The main window's own handling of the files dropped on it, bound to its drop event: the paths
+// go to the picture list's drop handling.
+void MainWindowProc(forms::Window& mainWindow, const std::vector<std::string>& droppedPaths);
 
 // The corners' ellipse, in pixels.
 constexpr int kMainWindowCornerEllipse = 12;

@@ -12,8 +12,6 @@
 #include "picturelist/icon_list.h"
 
 struct ProgramState {
-    // The main window's procedure as it was before the program subclassed it.
-    WNDPROC savedMainWindowProc = nullptr;
     // The program's own directory, ending in a backslash.
     std::string runDirectory;
     // runDirectory + "图象转换.Bin".

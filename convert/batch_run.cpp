@@ -80,7 +80,7 @@ bool RunLocked(forms::Window& window) {
     const ConversionOutcome outcome = ConvertPictures(window);
     if (!window.Exists()) return false;
     if (!outcome.stopped) {
-        ShowMessage(RunFinishedMessage(outcome.picturesNotWritten), kInformationIcon, kNoticeTitle,
+        ShowMessage(RunFinishedMessage(outcome.namesNotWritten), kInformationIcon, kNoticeTitle,
                     window.Hwnd());
     }
     if (window.Exists()) UnlockWindow(window);

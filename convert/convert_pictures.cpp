@@ -9,6 +9,8 @@
 #include "app/path_rules.h"
 #include "app/watermark_text_style.h"
 #include "convert/conversion_settings.h"
+#include "convert/output_names.h"
+#include "convert/row_walk.h"
 #include "convert/run_messages.h"
 #include "convert/run_rules.h"
 #include "convert/run_state.h"
@@ -212,6 +214,67 @@ std::string FailureLine(PictureResult result, const std::string& fileName) {
     }
 }
 
+// The picture list's rows as the run's walk sees them.
+class ListViewRows : public KeyedRows {
+  public:
+    explicit ListViewRows(forms::Control list) : list_(list) {}
+    int Count() const override { return list_.RowCount(); }
+    Key KeyAt(int row) const override { return list_.RowKey(row); }
+    int RowWithKey(Key key) const override { return list_.RowWithKey(key); }
+
+  private:
+    forms::Control list_;
+};
+
+// A folder in the form two names of it compare equal in: absolute, letter case folded.
+std::string FolderKey(const std::string& folder) { return FileNameKey(FullPath(folder)); }
+
+// The name a picture is written under in the output folder.
+struct HandedOutput {
+    std::string name;
+    bool renamed = false;  // not the name the picture asked for: another picture had it
+    bool held = false;     // held in the run's names until the picture turns out not written
+};
+
+// The output names of a run, decided on the GUI thread when a picture is handed out, before its
+// conversion starts.
+class RunOutputNames {
+  public:
+    RunOutputNames(forms::Control list, const std::string& outputFolder)
+        : list_(list), outputFolder_(outputFolder), folderKey_(FolderKey(outputFolder)) {}
+
+    // A picture whose wanted output is its own source keeps that name and holds nothing: it is
+    // skipped. Otherwise the first free name: not written earlier in the run, and not the file
+    // of a picture listed for the run, which is never written over either.
+    HandedOutput HandOut(const std::string& sourcePath, const std::string& wantedName) {
+        if (NamesTheSourceFile(sourcePath, outputFolder_ + wantedName)) return {wantedName};
+        const std::string name =
+            book_.Claim(wantedName, [this](const std::string& n) { return IsListedPicture(n); });
+        return {name, name != wantedName, true};
+    }
+
+    // The picture was not written: its name is free for the pictures after it.
+    void GiveBack(const HandedOutput& output) {
+        if (output.held) book_.Release(output.name);
+    }
+
+  private:
+    bool IsListedPicture(const std::string& fileName) const {
+        for (int row = 0; row < list_.RowCount(); ++row) {
+            if (IsSameFileName(list_.CellText(row, 0), fileName) &&
+                IsSameFilePath(FolderKey(list_.CellText(row, 1)), folderKey_)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    forms::Control list_;
+    std::string outputFolder_;
+    std::string folderKey_;
+    OutputNameBook book_;
+};
+
 }  // namespace
 
 ConversionOutcome ConvertPictures(forms::Window& window) {
@@ -223,22 +286,29 @@ ConversionOutcome ConvertPictures(forms::Window& window) {
     PrepareWatermark(settings, mark);
     Canvas canvas;
     ConversionOutcome outcome;
-    // The list stays open to the user during the run: its rows are counted again before each.
-    for (int row = 0; row < list.RowCount(); ++row) {
-        const std::string fileName = list.CellText(row, 0);
-        const std::string sourcePath = list.CellText(row, 1) + fileName;
+    // The list stays open to the user during the run: its rows are followed by their keys, and
+    // the next one is looked up again before each picture.
+    const ListViewRows rows(list);
+    RowWalk walk;
+    RunOutputNames names(list, settings.outputFolder);
+    while (const std::optional<int> row = walk.Next(rows)) {
+        const std::string fileName = list.CellText(*row, 0);
+        const std::string sourcePath = list.CellText(*row, 1) + fileName;
         log.AppendLine(WorkingLine(fileName));
-        const std::string outputPath =
-            OutputPath(settings.outputFolder, fileName, settings.newExtension);
+        const HandedOutput output =
+            names.HandOut(sourcePath, OutputFileName(fileName, settings.newExtension));
+        if (output.renamed) log.AppendLine(SavedAsLine(output.name));
         forms::ProcessPendingMessages();
         if (!window.Exists() || CloseRequestedDuringRun()) {
             outcome.stopped = true;
             return outcome;
         }
-        const PictureResult result =
-            ConvertOnePicture(canvas, settings, mark, sourcePath, outputPath);
+        const PictureResult result = ConvertOnePicture(canvas, settings, mark, sourcePath,
+                                                       settings.outputFolder + output.name);
         if (result != PictureResult::kWritten) {
+            names.GiveBack(output);
             ++outcome.picturesNotWritten;
+            outcome.namesNotWritten.push_back(fileName);
             log.AppendLine(FailureLine(result, fileName));
         }
     }

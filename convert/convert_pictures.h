@@ -2,17 +2,25 @@
 // the GUI thread, with the run's options from ConversionSettings.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "forms/runtime/form.h"
 
 struct ConversionOutcome {
     // Pictures that were not written: not loadable, not saved, or skipped because their output
     // would have replaced the picture itself.
     int picturesNotWritten = 0;
+    // Their file names, in the order of the run.
+    std::vector<std::string> namesNotWritten;
     // The run ended early because the window was closed (or a close was asked for) meanwhile.
     bool stopped = false;
 };
 
-// Converts the rows of 超级列表框1 and logs each step in 列表框1. Window messages are handled
-// once per picture; rows removed meanwhile are not read, and a close of the window ends the run
-// before the next picture is loaded, without touching the window again.
+// Converts the rows of 超级列表框1 in list order and logs each step in 列表框1. Window messages
+// are handled once per picture: a row removed meanwhile before the run reaches it is not
+// converted, a row added is, and no other row is skipped or converted twice; a close of the
+// window ends the run before the next picture is loaded, without touching the window again.
+// Pictures whose output name another picture of the run was written under get the first free
+// name "a(2).jpg", "a(3).jpg", ..., logged as "另存为:" after their "正在处理:" line.
 ConversionOutcome ConvertPictures(forms::Window& window);

@@ -32,3 +32,8 @@ OutputFolderResult PrepareOutputFolder(const std::string& typedFolder) {
     TheConversionSettings().outputFolder = plan.folder;
     return plan.result;
 }
+
+bool IsExistingFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}

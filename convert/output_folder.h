@@ -18,3 +18,6 @@ OutputFolderPlan CreateOutputFolder(const std::string& typedFolder);
 // stored in the run's `outputFolder` (ConversionSettings) whatever it is, so a folder that failed
 // its check leaves the partly normalised text there.
 OutputFolderResult PrepareOutputFolder(const std::string& typedFolder);
+
+// Whether a folder exists at `path` (a drive alone, "C:", names its current folder).
+bool IsExistingFolder(const std::string& path);

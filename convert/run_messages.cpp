@@ -13,11 +13,18 @@ const char* const kNoticeTitle = "提示";
 const char* const kDefaultMessageTitle = "信息：";
 const char* const kRunDoneLine = "处理完毕";
 
-std::string RunFinishedMessage(int picturesNotWritten) {
+std::string RunFinishedMessage(const std::vector<std::string>& namesNotWritten) {
     std::string message = "全部处理完毕";
-    if (picturesNotWritten > 0) {
-        message +=
-            "\r\n其中 " + text::Decimal(picturesNotWritten) + " 张图片未能转换，详见处理记录";
+    if (namesNotWritten.empty()) return message;
+    message += "\r\n其中 " + text::Decimal(static_cast<std::int64_t>(namesNotWritten.size())) +
+               " 张图片未能转换，详见处理记录";
+    // The record is hidden once the message is closed: the names are told here as well.
+    for (std::size_t i = 0; i < namesNotWritten.size(); ++i) {
+        if (i == kMostNamesInRunFinishedMessage) {
+            message += "\r\n……";
+            break;
+        }
+        message += "\r\n" + namesNotWritten[i];
     }
     return message;
 }
@@ -28,3 +35,4 @@ std::string SaveFailedLine(const std::string& fileName) { return "保存失败:"
 std::string SkippedSourceLine(const std::string& fileName) {
     return "跳过(不覆盖原图):" + fileName;
 }
+std::string SavedAsLine(const std::string& outputName) { return "另存为:" + outputName; }

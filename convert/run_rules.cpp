@@ -153,10 +153,14 @@ PixelPoint WatermarkPosition(std::int32_t width, std::int32_t height, std::int32
 
 std::string OutputPath(const std::string& outputFolder, const std::string& fileName,
                        const std::string& newExtension) {
-    if (newExtension.empty()) return outputFolder + fileName;
+    return outputFolder + OutputFileName(fileName, newExtension);
+}
+
+std::string OutputFileName(const std::string& fileName, const std::string& newExtension) {
+    if (newExtension.empty()) return fileName;
     int lastDot = text::FindLast(fileName, ".");
     std::string stem = lastDot < 0 ? fileName + "." : text::Left(fileName, lastDot);
-    return outputFolder + stem + newExtension;
+    return stem + newExtension;
 }
 
 OutputFolderPlan PlanOutputFolder(const std::string& typedFolder) {

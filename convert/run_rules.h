@@ -98,6 +98,9 @@ PixelPoint WatermarkPosition(std::int32_t width, std::int32_t height, std::int32
 std::string OutputPath(const std::string& outputFolder, const std::string& fileName,
                        const std::string& newExtension);
 
+// The file name part of OutputPath: the picture's file name with its extension replaced.
+std::string OutputFileName(const std::string& fileName, const std::string& newExtension);
+
 // The typed output folder made into a usable one.
 enum class OutputFolderResult {
     kEmpty,    // nothing typed: "请设置保存目录"

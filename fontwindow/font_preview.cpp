@@ -29,9 +29,10 @@ std::int32_t FontPreviewOpacity(const FontPreviewRequest& request) {
 FontPreviewLayout LayOutFontPreview(const FontPreviewRequest& request) {
     PreviewFontStyle style =
         PreviewFontStyleFor(request.checkedStyle, request.strikeout, request.underline);
-    GdiFont font =
-        CreateGdiFont(TruncateToInt32(SizeOf(request)), 0, 0, 0, style.gdiBold, style.gdiItalic,
-                      request.underline, request.strikeout, request.face);
+    // Measured at the em GDI+ draws, in the face it draws, as on a converted picture.
+    GdiFont font = CreateGdiFont(EmHeight(TruncateToInt32(SizeOf(request))), 0, 0, 0, style.gdiBold,
+                                 style.gdiItalic, request.underline, request.strikeout,
+                                 DrawableFace(request.face));
     FontPreviewLayout layout;
     MeasureText(request.text, layout.textWidth, layout.textHeight, font.Get());
     layout.at = FontPreviewPlacement(layout.textWidth, layout.textHeight, request.positionItem);
@@ -50,7 +51,7 @@ std::vector<std::uint8_t> DrawFontPreview(const FontPreviewRequest& request,
     const std::int32_t opacity = FontPreviewOpacity(request);
     PreviewFontStyle style =
         PreviewFontStyleFor(request.checkedStyle, request.strikeout, request.underline);
-    font.Create(request.face, static_cast<float>(SizeOf(request)), style.gdiplusStyle,
+    font.Create(DrawableFace(request.face), static_cast<float>(SizeOf(request)), style.gdiplusStyle,
                 gdip::kUnitPixel);
     brush.CreateSolidFill(ToArgb(request.textColour, opacity));
 

@@ -16,7 +16,7 @@
 // What the font window's controls ask the preview to show, as they stand.
 struct FontPreviewRequest {
     std::string text;              // the preview text, line breaks as CR LF
-    std::string face;              // selected item of the face list ("" when none)
+    std::string face;              // selected item of the face list, else the stored face
     std::string sizeItem;          // selected item of the size list
     std::string positionItem;      // selected item of the position list
     std::string transparencyItem;  // selected item of the transparency list
@@ -40,14 +40,15 @@ struct FontPreviewLayout {
 // The alpha of the text and its effects: the transparency item's number ÷ 100 × 255, truncated.
 std::int32_t FontPreviewOpacity(const FontPreviewRequest& request);
 
-// Measures the preview text in the GDI font the request asks for (on a display DC) and places it
-// on the 340 × 160 picture by the request's position.
+// Measures the preview text in the GDI font the request asks for (on a display DC), at the em
+// height GDI+ draws it with and in the face it is drawn in (DrawableFace), and places it on the
+// 340 × 160 picture by the request's position.
 FontPreviewLayout LayOutFontPreview(const FontPreviewRequest& request);
 
 // A fresh transparent 340 × 160 canvas with `background` (a picture file in memory) drawn at its
 // own size at (0, 0), the text drawn at the layout's place with the request's font, colour,
 // opacity and effects; the picture as BMP bytes. Bytes that are no picture leave the background
-// transparent; a face GDI+ does not know leaves the text out.
+// transparent; a face GDI+ does not know is drawn in the face substituted for it (DrawableFace).
 std::vector<std::uint8_t> DrawFontPreview(const FontPreviewRequest& request,
                                           const FontPreviewLayout& layout,
                                           const std::vector<std::uint8_t>& background);

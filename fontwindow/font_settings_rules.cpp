@@ -2,9 +2,13 @@
 
 #include "app/settings_values.h"
 
+std::string FaceChoice(const std::string& faceItem, const std::string& storedFace) {
+    return faceItem.empty() ? storedFace : faceItem;
+}
+
 WatermarkTextStyle StyleFromChoices(const FontWindowChoices& choices) {
     WatermarkTextStyle style;
-    style.face = choices.faceItem;
+    style.face = FaceChoice(choices.faceItem, choices.storedFace);
     style.size = NumberFromText(choices.sizeItem);
     style.textColour = choices.textColour;
     style.style = NumberFromText(choices.storedStyleText);

@@ -12,8 +12,9 @@
 
 // The font window's controls as they stand when OK is pressed.
 struct FontWindowChoices {
-    std::string faceItem;  // selected item of the face list ("" when none)
-    std::string sizeItem;  // selected item of the size list ("" when none)
+    std::string faceItem;    // selected item of the face list ("" when none)
+    std::string storedFace;  // the face stored before OK
+    std::string sizeItem;    // selected item of the size list ("" when none)
     std::uint32_t textColour = 0;
     // The value stored under "字体字型" before OK (its default "2" when the key is missing); the
     // style when no style button is checked.
@@ -27,9 +28,13 @@ struct FontWindowChoices {
     std::uint32_t shadowColour = 0;
 };
 
-// The settings OK stores: the size is the item's number truncated (0 when none is selected), the
-// style the checked button's FontStyleCode; then a size outside 6..80 becomes 12 and a style
-// outside 1..4 becomes 1, as when the settings file is loaded.
+// The face the window stands for: the selected item of its face list, or, when none is selected
+// (the stored face is not installed, so the list does not hold it), the stored face, kept as it is.
+std::string FaceChoice(const std::string& faceItem, const std::string& storedFace);
+
+// The settings OK stores: the face by FaceChoice; the size is the item's number truncated (0 when
+// none is selected), the style the checked button's FontStyleCode; then a size outside 6..80
+// becomes 12 and a style outside 1..4 becomes 1, as when the settings file is loaded.
 WatermarkTextStyle StyleFromChoices(const FontWindowChoices& choices);
 
 // The ten keys of "字体设置" with their values in the file's forms, in the order OK writes them:

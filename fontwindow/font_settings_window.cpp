@@ -129,7 +129,7 @@ void FontSettingsWindow::CopyMainWindowLists() {
 FontPreviewRequest FontSettingsWindow::PreviewRequest() {
     FontPreviewRequest request;
     request.text = previewText_;
-    request.face = SelectedItem(form_["组合框1"]);
+    request.face = FaceChoice(SelectedItem(form_["组合框1"]), TheWatermarkTextStyle().face);
     request.sizeItem = SelectedItem(form_["组合框2"]);
     request.positionItem = SelectedItem(form_["组合框3"]);
     request.transparencyItem = SelectedItem(form_["组合框4"]);
@@ -160,6 +160,7 @@ void FontSettingsWindow::StoreAndClose() {
     const std::string& settingsPath = TheProgram().settingsPath;
     FontWindowChoices choices;
     choices.faceItem = SelectedItem(form_["组合框1"]);
+    choices.storedFace = TheWatermarkTextStyle().face;
     choices.sizeItem = SelectedItem(form_["组合框2"]);
     choices.textColour = form_["颜色选择器1"].Colour();
     choices.storedStyleText = ReadSetting(settingsPath, kFontSection, "字体字型", "2");

@@ -79,11 +79,44 @@ void MeasureText(const std::string& text, std::int32_t& width, std::int32_t& hei
     height = extent.bottom - extent.top;
 }
 
+namespace {
+
+bool GdiplusKnowsFace(const std::string& face) {
+    GdipFontFamily family;
+    return family.CreateFromName(face) == gdip::kOk;
+}
+
+// The face GDI's font mapper picks for a font asked for in `face`, with the program's parameters.
+std::string FaceGdiPicks(const std::string& face) {
+    GdiFont font =
+        CreateGdiFont(EmHeight(kFallbackHeight), 0, 0, 0, false, false, false, false, face);
+    OwnedDc dc(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
+    ObjectSelection selection;
+    if (!selection.Select(dc.Get(), font.Get())) return {};
+    char picked[LF_FACESIZE] = {};
+    if (GetTextFaceA(dc.Get(), LF_FACESIZE, picked) <= 0) return {};
+    picked[LF_FACESIZE - 1] = '\0';
+    return picked;
+}
+
+}  // namespace
+
+std::string DrawableFace(const std::string& face) {
+    if (GdiplusKnowsFace(face)) return face;
+    const std::string substitute = FaceGdiPicks(face);
+    if (!substitute.empty() && GdiplusKnowsFace(substitute)) return substitute;
+    GdipFontFamily generic;
+    generic.CreateGenericSansSerif();
+    const std::string genericName = generic.Name();
+    return genericName.empty() ? face : genericName;
+}
+
 void PrepareTextWatermark(std::int32_t& width, std::int32_t& height, GdipFont& font) {
     const WatermarkTextStyle& style = TheWatermarkTextStyle();
     const WatermarkFontFlags flags = MapFontStyle(style.style, style.underline, style.strikeout);
-    GdiFont gdiFont = CreateGdiFont(style.size, 0, 0, 0, flags.bold, flags.italic, style.underline,
-                                    style.strikeout, style.face);
-    font.Create(style.face, static_cast<float>(style.size), flags.gdipStyle, gdip::kUnitPixel);
+    const std::string face = DrawableFace(style.face);
+    GdiFont gdiFont = CreateGdiFont(EmHeight(style.size), 0, 0, 0, flags.bold, flags.italic,
+                                    style.underline, style.strikeout, face);
+    font.Create(face, static_cast<float>(style.size), flags.gdipStyle, gdip::kUnitPixel);
     MeasureText(TheConversionSettings().watermarkText, width, height, gdiFont.Get(), nullptr);
 }

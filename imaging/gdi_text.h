@@ -25,6 +25,19 @@ GdiFont CreateGdiFont(std::int32_t height, std::int32_t width, std::int32_t esca
 void MeasureText(const std::string& text, std::int32_t& width, std::int32_t& height,
                  HFONT font = nullptr, HDC dc = nullptr);
 
+// The GDI height that asks for a font whose em is `size` pixels: negative, a character height.
+// GDI+ takes a font's size as its em, so text measured in this GDI font is measured at the size
+// it is drawn. (A positive height is the cell height, which a face with internal leading fills
+// with an em a fifth or so smaller than the one GDI+ draws.)
+constexpr std::int32_t EmHeight(std::int32_t size) { return size > 0 ? -size : size; }
+
+// The face a text watermark in `face` is drawn and measured in: the face itself when GDI+ knows
+// it; otherwise (a face that is not installed, or none) the face GDI substitutes for it; when GDI+
+// knows that one neither, GDI+'s generic sans-serif face. Never a face that draws nothing, as
+// long as GDI+ runs.
+std::string DrawableFace(const std::string& face);
+
 // The batch run's text watermark set-up, from the stored watermark font settings and the run's
-// watermark text: creates the GDI+ font in `font` and measures the text.
+// watermark text: creates the GDI+ font in `font` and measures the text in a GDI font of the
+// same face and em, so that the measured box holds the text as drawn.
 void PrepareTextWatermark(std::int32_t& width, std::int32_t& height, GdipFont& font);

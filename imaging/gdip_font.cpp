@@ -2,6 +2,20 @@
 
 #include "imaging/conversions.h"
 
+namespace {
+
+// UTF-16 to system text; characters the code page lacks come out as its default character.
+std::string ToSystemText(const WCHAR* wide) {
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 1) return {};
+    std::string text(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, &text[0], bytes, nullptr, nullptr);
+    text.resize(static_cast<std::size_t>(bytes) - 1);
+    return text;
+}
+
+}  // namespace
+
 gdip::Status GdipFontFamily::CreateFromName(const std::string& name) {
     const WideText wideName = ToWideText(name);
     gdip::GpFontFamily* family = nullptr;
@@ -9,6 +23,22 @@ gdip::Status GdipFontFamily::CreateFromName(const std::string& name) {
         gdip::Table().GdipCreateFontFamilyFromName(wideName.data(), nullptr, &family);
     Attach(family);
     return status;
+}
+
+gdip::Status GdipFontFamily::CreateGenericSansSerif() {
+    gdip::GpFontFamily* family = nullptr;
+    const gdip::Status status = gdip::Table().GdipGetGenericFontFamilySansSerif(&family);
+    Attach(family);
+    return status;
+}
+
+std::string GdipFontFamily::Name() const {
+    WCHAR name[LF_FACESIZE] = {};
+    if (Handle() == nullptr || gdip::Table().GdipGetFamilyName(Handle(), name, 0) != gdip::kOk) {
+        return {};
+    }
+    name[LF_FACESIZE - 1] = 0;
+    return ToSystemText(name);
 }
 
 gdip::Status GdipFont::Create(const std::string& family, float size, std::int32_t style,

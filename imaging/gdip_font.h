@@ -22,6 +22,10 @@ class GdipFontFamily {
     void Delete() { family_.Delete(); }
     // The installed family of that name (system text).
     gdip::Status CreateFromName(const std::string& name);
+    // GDI+'s generic sans-serif family.
+    gdip::Status CreateGenericSansSerif();
+    // The family's name (system text); empty for an empty object.
+    std::string Name() const;
     gdip::GpFontFamily* Handle() const { return family_.Handle(); }
     void Attach(gdip::GpFontFamily* family) { family_.Attach(family); }
 

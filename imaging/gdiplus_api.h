@@ -109,6 +109,8 @@ struct EncoderParameters;
     X(GdipCreateFontFamilyFromName, Status,                                                        \
       (const WCHAR* name, GpFontCollection* collection, GpFontFamily** family))                    \
     X(GdipDeleteFontFamily, Status, (GpFontFamily* family))                                        \
+    X(GdipGetGenericFontFamilySansSerif, Status, (GpFontFamily** family))                          \
+    X(GdipGetFamilyName, Status, (const GpFontFamily* family, WCHAR* name, LANGID language))       \
     X(GdipCreateFont, Status,                                                                      \
       (const GpFontFamily* family, float emSize, INT style, int unit, GpFont** font))              \
     X(GdipCreateFontFromDC, Status, (HDC hdc, GpFont** font))                                      \

@@ -2,8 +2,6 @@
 
 #include <commdlg.h>
 
-#include <cstring>
-
 #include "picturelist/list_rules.h"
 #include "picturelist/preview.h"
 
@@ -17,26 +15,6 @@ void ShowWhenHoldingRows(const forms::Control& list) {
     if (list.RowCount() > 0) list.SetVisible(true);
 }
 
-// The longest path a drop may hold: 32767 UTF-16 units, two bytes each in the system code page.
-constexpr std::size_t kLongestDroppedPath = 2 * 32767;
-
-// One path of a drop, fetched whole. The drop is asked for the path's length first; a drop in
-// UTF-16 answers in UTF-16 units, fewer than the bytes of a Chinese path, so a buffer the text
-// fills to its end may hold a cut path, and is made larger until the path fits.
-std::string DroppedFilePath(HDROP drop, UINT index) {
-    std::size_t size = static_cast<std::size_t>(DragQueryFileA(drop, index, nullptr, 0)) + 1;
-    for (;;) {
-        std::string path(size, '\0');
-        DragQueryFileA(drop, index, &path[0], static_cast<UINT>(size));
-        const std::size_t length = strnlen(path.c_str(), size);
-        if (length + 1 < size || size > kLongestDroppedPath) {
-            path.resize(length);
-            return path;
-        }
-        size *= 2;
-    }
-}
-
 }  // namespace
 
 void AddPictureToList(const forms::Control& list, const std::string& path) {
@@ -45,16 +23,7 @@ void AddPictureToList(const forms::Control& list, const std::string& path) {
     if (index >= 0) list.SetCellText(index, 1, row.folder);
 }
 
-std::vector<std::string> DroppedFilePaths(HDROP drop) {
-    std::vector<std::string> paths;
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT index = 0; index < count; ++index) paths.push_back(DroppedFilePath(drop, index));
-    return paths;
-}
-
-void HandleDroppedFiles(forms::Window& mainWindow, HDROP drop) {
-    const std::vector<std::string> paths = DroppedFilePaths(drop);
-    DragFinish(drop);
+void HandleDroppedFiles(forms::Window& mainWindow, const std::vector<std::string>& paths) {
     forms::Control list = PictureList(mainWindow);
     for (const std::string& path : paths) {
         if (AcceptsDroppedPath(path)) AddPictureToList(list, path);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -21,12 +20,9 @@ inline constexpr char kPictureListName[] = "超级列表框1";
 // list view nor looks at the file.
 void AddPictureToList(const forms::Control& list, const std::string& path);
 
-// Every path of a drop, each fetched whole however long it is, in the drop's order.
-std::vector<std::string> DroppedFilePaths(HDROP drop);
-
-// One drop of files on the main window: lists each path whose extension the list takes (folders
-// are not opened), releases the drop, and shows the list view when it holds rows.
-void HandleDroppedFiles(forms::Window& mainWindow, HDROP drop);
+// One drop of files on the main window, the paths in the drop's order: lists each path whose
+// extension the list takes (folders are not opened), and shows the list view when it holds rows.
+void HandleDroppedFiles(forms::Window& mainWindow, const std::vector<std::string>& paths);
 
 // Removes the selected rows (the list keeps the others in their order); hides an empty list.
 void RemoveSelectedPictures(forms::Window& mainWindow);

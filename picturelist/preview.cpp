@@ -25,12 +25,11 @@ int RowAt(const forms::Control& list, int x, int y) {
 
 // Before the first preview the box plays its placeholder animation with its own painting; from
 // then on it is white and paints from the preview canvas.
-void PrepareBoxOnce(const forms::Control& box) {
+void PrepareBoxOnce(forms::Window& mainWindow, const forms::Control& box) {
     box.SetPlayAnimation(false);
     box.SetBackColour(kWhite);
     box.ClearPicture();
-    ThePreview().oldWndProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        box.Hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PreviewWindowProc)));
+    mainWindow.OnPaint(kPreviewBoxName, PreviewWindowProc);
 }
 
 // The picture fitted into the box and centred on white, onto the preview canvas.
@@ -66,7 +65,7 @@ void PreviewPictureAt(forms::Window& mainWindow, int x, int y) {
     preview.lastPath = path;
 
     const forms::Control box = mainWindow[kPreviewBoxName];
-    if (box.PlayAnimation()) PrepareBoxOnce(box);
+    if (box.PlayAnimation()) PrepareBoxOnce(mainWindow, box);
 
     DisposePicture(preview.picture);
     preview.picture = LoadPictureFile(path);
@@ -79,15 +78,11 @@ void PreviewPictureAt(forms::Window& mainWindow, int x, int y) {
     InvalidateRect(box.Hwnd(), nullptr, FALSE);
 }
 
-LRESULT CALLBACK PreviewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+bool PreviewWindowProc(HWND box) {
     Canvas* canvas = TheProgram().previewCanvas.get();
     // Until a picture has been drawn the canvas holds nothing to copy: the box then paints its
     // own white background, so no stale placeholder frame stays on view.
-    if (message == WM_PAINT && canvas != nullptr && canvas->Width() > 0) {
-        canvas->PaintWindow(window);
-        return 1;
-    }
-    WNDPROC old = ThePreview().oldWndProc;
-    if (old == nullptr) return DefWindowProcA(window, message, wParam, lParam);
-    return CallWindowProcA(old, window, message, wParam, lParam);
+    if (canvas == nullptr || canvas->Width() <= 0) return false;
+    canvas->PaintWindow(box);
+    return true;
 }

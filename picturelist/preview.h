@@ -17,8 +17,6 @@ struct PreviewState {
     std::string lastPath;
     // The picture last loaded for the preview; null when the last choice was no picture.
     GdipImage picture;
-    // The picture box's window procedure before PreviewWindowProc replaced it.
-    WNDPROC oldWndProc = nullptr;
 };
 
 PreviewState& ThePreview();
@@ -31,6 +29,7 @@ void ForgetPreview();
 // over no row is ignored.
 void PreviewPictureAt(forms::Window& mainWindow, int x, int y);
 
-// The picture box's replacement window procedure: WM_PAINT copies the preview canvas to the box;
-// every other message goes to the procedure it replaced.
-LRESULT CALLBACK PreviewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The picture box's paint handler from the first preview on: copies the preview canvas to the box
+// and returns true; until a picture has been drawn there it returns false, and the box paints its
+// own white background.
+bool PreviewWindowProc(HWND box);

@@ -2,7 +2,9 @@
 
 #include "app/path_rules.h"
 #include "app/settings_file.h"
+#include "convert/batch_run.h"
 #include "convert/output_folder.h"
+#include "convert/run_messages.h"
 #include "forms/runtime/modal.h"
 #include "forms/runtime/text.h"
 #include "shellutil/shell_rules.h"
@@ -28,5 +30,11 @@ void SetOutputFolderClicked(forms::Window& mainWindow, const std::string& settin
 void OpenOutputFolderClicked(forms::Window& mainWindow) {
     const OutputFolderPlan plan = CreateOutputFolder(mainWindow["编辑框1"].Text());
     if (plan.result != OutputFolderResult::kReady) return;
+    // A folder that could not be made (no such drive, a file in its place) would have Explorer
+    // open somewhere else or complain in words of its own: the run's message says it instead.
+    if (!IsExistingFolder(plan.folder)) {
+        ShowMessage(kInvalidFolderMessage, kQuestionIcon, kErrorTitle, mainWindow.Hwnd());
+        return;
+    }
     forms::Modal().StartProcess(ExplorerCommandLine(plan.folder));
 }

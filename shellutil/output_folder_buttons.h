@@ -26,5 +26,7 @@ std::string ChooseFolder(HWND owner, const std::optional<std::string>& title = s
 void SetOutputFolderClicked(forms::Window& mainWindow, const std::string& settingsPath);
 
 // 按钮_打开文件夹: the text of 编辑框1 normalised and its folders created, then Explorer started
-// on it. An empty text or one without a drive does nothing.
+// on it. An empty text or one without a drive does nothing. A folder that is not there once its
+// creation was tried shows the run's "无效的保存目录" (title "错误", owned by the main window)
+// and starts nothing.
 void OpenOutputFolderClicked(forms::Window& mainWindow);

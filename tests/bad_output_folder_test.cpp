@@ -203,6 +203,7 @@ TEST_F(BadOutputFolder, EachRunEndsAndItsLinesNameThePicturesNotWritten) {
         std::vector<std::string> lines;
         std::vector<std::string> files = {"图片\\a.png", "图片\\" + kPictures[1]};
         int notWritten = 0;
+        std::string namesNotWritten;
         for (std::size_t i = 0; i < kPictures.size(); ++i) {
             lines.push_back("正在处理:" + kPictures[i]);
             if (c.written[i]) {
@@ -210,6 +211,7 @@ TEST_F(BadOutputFolder, EachRunEndsAndItsLinesNameThePicturesNotWritten) {
             } else {
                 lines.push_back("保存失败:" + kPictures[i]);
                 ++notWritten;
+                namesNotWritten += "\r\n" + kPictures[i];
             }
         }
         lines.push_back("处理完毕");
@@ -221,7 +223,7 @@ TEST_F(BadOutputFolder, EachRunEndsAndItsLinesNameThePicturesNotWritten) {
         const std::string message = notWritten == 0
                                         ? std::string("全部处理完毕")
                                         : "全部处理完毕\r\n其中 " + std::to_string(notWritten) +
-                                              " 张图片未能转换，详见处理记录";
+                                              " 张图片未能转换，详见处理记录" + namesNotWritten;
         EXPECT_EQ(std::vector<std::string>{message}, RecordedMessageTexts());
         EXPECT_FALSE(IsWindowVisible(W()["遮照框"].Hwnd())) << "the window stays locked";
         // Nothing written outside the folder, no temporary file left, nothing kept changed.

@@ -158,7 +158,9 @@ void BadPicturesTest::RunBetweenGoodOnes(const RunCase& c) {
         EXPECT_NE(Outcome::kNotConverted, c.outcome) << "converted, and said nothing";
     }
     ASSERT_EQ(1u, Recorder().messageBoxes.size());
-    EXPECT_EQ(failed ? "全部处理完毕\r\n其中 1 张图片未能转换，详见处理记录" : "全部处理完毕",
+    EXPECT_EQ(failed ? "全部处理完毕\r\n其中 1 张图片未能转换，详见处理记录\r\n" +
+                           std::string(c.file.name)
+                     : std::string("全部处理完毕"),
               Recorder().messageBoxes[0].text);
 
     const std::string badOutput = Output(OutputName(c.file.name, c.formatItem));

@@ -220,7 +220,7 @@ const std::vector<std::string> kWrittenLines = {"正在处理:a.png", "处理完
 const std::vector<std::string> kNotWrittenLines = {"正在处理:a.png", "保存失败:a.png", "处理完毕"};
 const std::vector<std::string> kWrittenMessage = {"全部处理完毕"};
 const std::vector<std::string> kNotWrittenMessage = {
-    "全部处理完毕\r\n其中 1 张图片未能转换，详见处理记录"};
+    "全部处理完毕\r\n其中 1 张图片未能转换，详见处理记录\r\na.png"};
 
 struct RunCase {
     const char* name;
@@ -333,21 +333,23 @@ TEST_F(BadSettingsRun, AFileHeldByAnotherProgramGivesTheDefaultsAndIsNotDamaged)
 struct FontWindowCase {
     const char* name;
     std::string fontSection;
-    std::string display;  // 编辑框5 after OK: the face chosen in the list and the size
+    // 编辑框5 after OK: the face chosen in the list and the size; empty: the face as loaded (not
+    // in the list, so kept) and the size.
+    std::string display;
 };
 
 // The font window shows what loading made of the values, and its OK stores what it shows: here
 // into a read-only file, which keeps its bytes.
 TEST_F(BadSettingsRun, TheFontWindowOpensOverBadValuesAndItsOkLeavesAReadOnlyFileAlone) {
     const std::vector<FontWindowCase> cases = {
-        // No face in the list begins with these: the list has no selection and OK stores none.
+        // No face in the list begins with these: the list has no selection and OK keeps the face.
         {"a face of a megabyte, sizes of 99999999",
          "字体名称=" + kMegabyteOfCharacters + "\r\n字体大小=99999999\r\n字体字型=99999999\r\n",
-         "(12)"},
+         ""},
         {"a face that does not exist, sizes of -5, colours of 2147483648",
          "字体名称=并无此字体\r\n字体大小=-5\r\n字体字型=-5\r\n文字颜色=2147483648\r\n"
          "光晕颜色=2147483648\r\n",
-         "(12)"},
+         "并无此字体(12)"},
         {"sizes of 2147483648, colours of -5",
          "字体大小=2147483648\r\n字体字型=2147483648\r\n文字颜色=-5\r\n阴影颜色=-5\r\n",
          "宋体(12)"},
@@ -357,6 +359,7 @@ TEST_F(BadSettingsRun, TheFontWindowOpensOverBadValuesAndItsOkLeavesAReadOnlyFil
         std::string before;
         ASSERT_NO_FATAL_FAILURE(OpenOnReadOnlyFile("[字体设置]\r\n" + c.fontSection, before));
         const std::string path = SettingsFileIn(program_);
+        const std::string loadedFace = TheWatermarkTextStyle().face;
         {
             FontSettingsWindow font(W());
             ASSERT_TRUE(font.Create());
@@ -365,7 +368,9 @@ TEST_F(BadSettingsRun, TheFontWindowOpensOverBadValuesAndItsOkLeavesAReadOnlyFil
             EXPECT_TRUE(font.Form()["单选框1"].Checked()) << "style 1, regular";
             Click(font.Form(), "按钮1");
         }
-        EXPECT_EQ(c.display, W()["编辑框5"].Text());
+        const std::string display = c.display.empty() ? loadedFace + "(12)" : c.display;
+        EXPECT_TRUE(display == W()["编辑框5"].Text())
+            << "a display of " << W()["编辑框5"].Text().size() << " bytes";
         EXPECT_EQ(12, TheWatermarkTextStyle().size);
         EXPECT_EQ(1, TheWatermarkTextStyle().style);
         EXPECT_EQ(before, ReadFileBytes(path));

@@ -503,7 +503,8 @@ TEST_F(BatchRunTest, TheTextWatermarkIsDrawnInItsMeasuredBoxWithTheRunsOpacity) 
     const std::string text = "水印Ab";
     std::int32_t markWidth = 0, markHeight = 0;
     {
-        GdiFont font = CreateGdiFont(30, 0, 0, 0, true, false, false, false, "宋体");
+        // The run measures at the em GDI+ draws: a character height of 30.
+        GdiFont font = CreateGdiFont(-30, 0, 0, 0, true, false, false, false, "宋体");
         MeasureText(text, markWidth, markHeight, font.Get());
     }
     ASSERT_GT(markWidth, 0);
@@ -616,7 +617,8 @@ TEST_F(BatchRunTest, TheWindowIsLockedDuringTheRunAndItsLinesRecordEachPicture) 
         "载入失败:missing.png", "正在处理:c.png",   "处理完毕"};
     EXPECT_EQ(expected, LogLines());
     EXPECT_EQ(C("列表框1").ItemCount() - 1, C("列表框1").Selected()) << "the last line on view";
-    EXPECT_EQ(std::vector<std::string>{"全部处理完毕\r\n其中 2 张图片未能转换，详见处理记录"},
+    EXPECT_EQ(std::vector<std::string>{"全部处理完毕\r\n其中 2 张图片未能转换，详见处理记录\r\n"
+                                       "bad.png\r\nmissing.png"},
               RecordedMessageTexts());
     EXPECT_EQ("提示", Recorder().messageBoxes[0].title);
     EXPECT_EQ(0x40u, Recorder().messageBoxes[0].type);
@@ -691,7 +693,8 @@ TEST_F(BatchRunTest, ASourcePictureIsNeverWrittenOver) {
         const std::vector<std::string> expected = {"正在处理:own.png", "跳过(不覆盖原图):own.png",
                                                    "正在处理:other.jpg", "处理完毕"};
         EXPECT_EQ(expected, LogLines());
-        EXPECT_EQ(std::vector<std::string>{"全部处理完毕\r\n其中 1 张图片未能转换，详见处理记录"},
+        EXPECT_EQ(std::vector<std::string>{"全部处理完毕\r\n其中 1 张图片未能转换，详见处理记录\r\n"
+                                           "own.png"},
                   RecordedMessageTexts());
         EXPECT_EQ(3u, FilesIn(PicturesFolder()).size()) << "no temporary file left";
     }
@@ -734,7 +737,8 @@ TEST_F(BatchRunTest, AFailedSaveIsReportedAndDamagesNothing) {
                                                "正在处理:folder.png", "保存失败:folder.png",
                                                "正在处理:fine.png",   "处理完毕"};
     EXPECT_EQ(expected, LogLines());
-    EXPECT_EQ(std::vector<std::string>{"全部处理完毕\r\n其中 2 张图片未能转换，详见处理记录"},
+    EXPECT_EQ(std::vector<std::string>{"全部处理完毕\r\n其中 2 张图片未能转换，详见处理记录\r\n"
+                                       "held.png\r\nfolder.png"},
               RecordedMessageTexts());
     EXPECT_EQ(2u, FilesIn(OutputFolder()).size()) << "no temporary file left";
 }
@@ -768,7 +772,8 @@ TEST_F(BatchRunTest, ATargetSideOfZeroOrLessIsASaveFailure) {
     AddPicture("thin.png", 1000, 1, kBlue);
     ResizeBySize("500", "");
     Start();
-    EXPECT_EQ(std::vector<std::string>{"全部处理完毕\r\n其中 1 张图片未能转换，详见处理记录"},
+    EXPECT_EQ(std::vector<std::string>{"全部处理完毕\r\n其中 1 张图片未能转换，详见处理记录\r\n"
+                                       "thin.png"},
               RecordedMessageTexts())
         << "1 x 500 / 1000 truncates to 0";
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -687,14 +688,50 @@ TEST_F(FontWindowTest, OkStoresEveryControlAndSetsTheMainWindowsListsAndFontDisp
     EXPECT_EQ(std::to_string(RGB(7, 8, 9)), Stored("阴影颜色"));
 }
 
-TEST_F(FontWindowTest, AFaceNotInstalledLeavesNoSelectionAndOkStoresAnEmptyFace) {
-    Open(Section("字体设置", {{"字体名称", "没有这种字体"}, {"字体大小", "15"}}));
-    EXPECT_EQ(-1, (*this)("组合框1").Selected());
-    ClickFont("按钮1");
-    EXPECT_EQ("", Stored("字体名称"));
-    EXPECT_EQ("12", Stored("字体大小")) << "a size not listed shows and stores as 12";
-    EXPECT_EQ("", TheWatermarkTextStyle().face);
-    EXPECT_EQ("(12)", main_->Form()["编辑框5"].Text());
+// The face list holds only installed faces: a stored face that is not installed selects none,
+// and OK keeps it, whatever else was changed, so that a run draws it in the face substituted for
+// it rather than in none.
+TEST_F(FontWindowTest, AFaceNotInstalledLeavesNoSelectionAndOkKeepsIt) {
+    struct Case {
+        const char* name;
+        std::optional<COLORREF> newColour;  // nothing: the colour is left alone
+        COLORREF stored;
+    } cases[] = {
+        {"nothing changed", std::nullopt, RGB(10, 20, 30)},
+        {"a new text colour", RGB(200, 0, 0), RGB(200, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        font_.reset();
+        main_.reset();
+        Open(Section("字体设置", {{"字体名称", "没有这种字体"},
+                                  {"字体大小", "15"},
+                                  {"文字颜色", "1971210"}}));  // RGB(10, 20, 30)
+        EXPECT_EQ(-1, (*this)("组合框1").Selected());
+        if (c.newColour) PickColour("颜色选择器1", *c.newColour);
+        ClickFont("按钮1");
+        EXPECT_EQ("没有这种字体", Stored("字体名称"));
+        EXPECT_EQ(std::to_string(c.stored), Stored("文字颜色"));
+        EXPECT_EQ("12", Stored("字体大小")) << "a size not listed shows and stores as 12";
+        EXPECT_EQ("没有这种字体", TheWatermarkTextStyle().face);
+        EXPECT_EQ("没有这种字体(12)", main_->Form()["编辑框5"].Text());
+    }
+}
+
+TEST_F(FontWindowTest, AFaceNotInstalledIsPreviewedInTheFaceSubstitutedForIt) {
+    Open(Section("字体设置", {{"字体名称", "没有这种字体"}}));
+    const FontPreviewRequest request = font_->PreviewRequest();
+    EXPECT_EQ("没有这种字体", request.face) << "the stored face stands while none is selected";
+    FontPreviewRequest substituted = request;
+    substituted.face = DrawableFace("没有这种字体");
+    EXPECT_TRUE(PicturesMatch(
+        Decode(
+            DrawFontPreview(substituted, LayOutFontPreview(substituted), FontPreviewBackground())),
+        Decode(DrawFontPreview(request, LayOutFontPreview(request), FontPreviewBackground())), 2));
+    EXPECT_FALSE(PicturesMatch(
+        Decode(FontPreviewBackground()),
+        Decode(DrawFontPreview(request, LayOutFontPreview(request), FontPreviewBackground())), 24))
+        << "the text is drawn";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -926,18 +963,18 @@ TEST_F(FontPreviewTest, TextLandsWhereThePlacementTablePutsIt) {
     request.text = "水印ABC";
     request.sizeItem = "30";
     request.checkedStyle = 0;
-    // The size measured independently, in the GDI font the controls ask for.
-    GdiFont font = CreateGdiFont(30, 0, 0, 0, false, false, false, false, "宋体");
+    // The size measured independently, in the GDI font the controls ask for, at the em height
+    // GDI+ draws with: a character height of 30.
+    GdiFont font = CreateGdiFont(-30, 0, 0, 0, false, false, false, false, "宋体");
     std::int32_t width = 0, height = 0;
     MeasureText(request.text, width, height, font.Get());
     ASSERT_GT(width, 0);
 
     const Picture blank = Decode(white_);
     bool first = true;
-    // The ink's offset from the placed point is the same at every position. (Its right and bottom
-    // edges are not compared: GDI+ draws the face at an em of 30 pixels, larger than the GDI cell
-    // of 30 that measured it, so text at the right or bottom edge may be clipped.)
-    int inkLeft = 0, inkTop = 0;
+    // The ink's offset from the placed point is the same at every position, and the whole text
+    // lies inside the sample: nothing is cut at its right or bottom edge.
+    int inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
     for (const char* position : {"顶边", "底边", "居中", "左上", "右上", "左下", "右下"}) {
         SCOPED_TRACE(position);
         request.positionItem = position;
@@ -953,16 +990,26 @@ TEST_F(FontPreviewTest, TextLandsWhereThePlacementTablePutsIt) {
         if (first) {
             inkLeft = ink.left - layout.at.x;
             inkTop = ink.top - layout.at.y;
+            inkRight = ink.right - layout.at.x;
+            inkBottom = ink.bottom - layout.at.y;
             first = false;
         }
         EXPECT_EQ(inkLeft, ink.left - layout.at.x);
         EXPECT_EQ(inkTop, ink.top - layout.at.y);
+        EXPECT_EQ(inkRight, ink.right - layout.at.x);
+        EXPECT_EQ(inkBottom, ink.bottom - layout.at.y);
+        EXPECT_LT(ink.right, kFontPreviewWidth - 2) << "cut at the right edge";
+        EXPECT_LT(ink.bottom, kFontPreviewHeight - 2) << "cut at the bottom edge";
     }
     // The ink begins a little right of and below the placed point, inside the measured box.
     EXPECT_GE(inkLeft, 0);
     EXPECT_LE(inkLeft, 30 / 3);
     EXPECT_GE(inkTop, 0);
     EXPECT_LE(inkTop, height / 2);
+    // It ends within the measured box, give or take the few pixels GDI+ sets text off by.
+    EXPECT_LE(inkRight, width + 30 / 3);
+    EXPECT_GE(inkRight, width - 30 / 3);
+    EXPECT_LT(inkBottom, height);
 }
 
 TEST_F(FontPreviewTest, DrawsAtTheLayoutsPoint) {
@@ -1050,15 +1097,36 @@ TEST_F(FontPreviewTest, ShadowAndGlowAtTransparency70BlendAsTheTenDrawings) {
     EXPECT_TRUE(PicturesMatch(expected, both, 5));
 }
 
+// A face that is not installed, or none, is previewed in the face a run draws it in: the one
+// GDI substitutes for it, never none.
+TEST_F(FontPreviewTest, AFaceNotInstalledIsDrawnInTheFaceSubstitutedForIt) {
+    for (const char* face : {"没有这种字体", ""}) {
+        SCOPED_TRACE(std::string("face \"") + face + "\"");
+        FontPreviewRequest request = Square();
+        request.face = face;
+        const std::string substitute = DrawableFace(face);
+        ASSERT_FALSE(substitute.empty());
+        ASSERT_NE(face, substitute);
+        FontPreviewRequest same = request;
+        same.face = substitute;
+        const FontPreviewLayout layout = LayOutFontPreview(request);
+        const FontPreviewLayout expected = LayOutFontPreview(same);
+        EXPECT_EQ(expected.textWidth, layout.textWidth);
+        EXPECT_EQ(expected.textHeight, layout.textHeight);
+        Picture preview = Decode(DrawFontPreview(request, layout, white_));
+        EXPECT_FALSE(InkBox(preview, Decode(white_)).Empty()) << "the text is drawn";
+        EXPECT_TRUE(PicturesMatch(Decode(DrawFontPreview(same, expected, white_)), preview, 2));
+    }
+}
+
 TEST_F(FontPreviewTest, WhatCannotBeDrawnLeavesTheBackgroundAlone) {
     struct Case {
         const char* name;
         std::function<void(FontPreviewRequest&)> change;
     } cases[] = {
-        {"a face GDI+ does not know", [](FontPreviewRequest& r) { r.face = "没有这种字体"; }},
-        {"no face selected", [](FontPreviewRequest& r) { r.face = ""; }},
         {"no transparency selected: fully transparent",
          [](FontPreviewRequest& r) { r.transparencyItem = ""; }},
+        {"an empty text", [](FontPreviewRequest& r) { r.text = ""; }},
     };
     const Picture blank = Decode(white_);
     for (const Case& c : cases) {

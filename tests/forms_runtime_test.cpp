@@ -20,6 +20,7 @@
 #include "forms/runtime/modal.h"
 #include "forms/runtime/picture.h"
 #include "tests/support/modal_recorder.h"
+#include "tests/support/picture_list_support.h"
 #include "tests/support/waiting.h"
 
 namespace {
@@ -634,7 +635,215 @@ TEST_F(FormTest, ThrowingHandlersAreContained) {
     EXPECT_TRUE(window->Exists());
 }
 
-// The program replaces the main window's procedure and forwards what it does not handle.
+// A small window of its own for the window's events.
+FormDesc SmallForm() {
+    FormDesc desc{"事件", 240, 160};
+    desc.controls.push_back(Make("标签", ControlKind::Label, 5, 5, 60, 30, "标签"));
+    desc.controls.push_back(Make("图片框", ControlKind::PictureBox, 70, 5, 60, 30));
+    desc.controls.push_back(Make("外形框", ControlKind::ShapeBox, 5, 45, 60, 30));
+    desc.controls.push_back(Make("分组框", ControlKind::GroupBox, 70, 45, 60, 40, "分组"));
+    desc.controls[1].backColour = RGB(10, 200, 10);
+    return desc;
+}
+
+TEST(FormWindowEvents, FilesDroppedOnTheWindowReachTheDropHandlerWithTheirPaths) {
+    const std::string longPath = "C:\\" + std::string(288, 'd') + "\\long.png";  // 300 bytes
+    const std::string trail5C = "淺";  // 9C 5C: its trail byte is '\'
+    struct Case {
+        const char* name;
+        std::vector<std::string> paths;
+        bool wide;
+    };
+    const std::vector<Case> cases = {
+        {"two paths in the drop's order", {"D:\\b.jpg", "C:\\a\\one.png"}, false},
+        {"a path longer than MAX_PATH arrives whole", {longPath}, false},
+        {"a UTF-16 drop of Chinese paths",
+         {"C:\\图片" + trail5C + "\\照片.gif",
+          "C:\\" + std::string(120, 'w') + "\\长长的名字" + trail5C + ".png"},
+         true},
+        {"a folder comes as its path", {"C:\\pics"}, false},
+        {"a drop of no files gives no paths", {}, false},
+    };
+    const FormDesc desc = SmallForm();
+    Window window(desc);
+    std::vector<std::vector<std::string>> raised;
+    window.OnFilesDropped([&](const std::vector<std::string>& paths) { raised.push_back(paths); });
+    ASSERT_TRUE(window.Create());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raised.clear();
+        HGLOBAL drop = testing_support::MakeDropBlock(c.paths, c.wide);
+        ASSERT_NE(nullptr, drop);
+        EXPECT_EQ(0, SendMessageA(window.Hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
+        ASSERT_EQ(1u, raised.size()) << "one event per drop";
+        EXPECT_EQ(c.paths, raised[0]);
+        EXPECT_EQ(0u, GlobalSize(drop)) << "the runtime released the drop";
+    }
+}
+
+TEST(FormWindowEvents, ADropIsReleasedWhenNoHandlerOrAThrowingOneTakesIt) {
+    const FormDesc desc = SmallForm();
+    for (bool throwing : {false, true}) {
+        SCOPED_TRACE(throwing ? "a throwing handler" : "no handler");
+        Window window(desc);
+        if (throwing) window.OnFilesDropped([](const std::vector<std::string>&) { throw 1; });
+        ASSERT_TRUE(window.Create());
+        HGLOBAL drop = testing_support::MakeDropBlock({"C:\\a.png"});
+        ASSERT_NE(nullptr, drop);
+        SendMessageA(window.Hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        EXPECT_EQ(0u, GlobalSize(drop));
+        EXPECT_TRUE(window.Exists());
+    }
+}
+
+TEST(FormWindowEvents, AClosingHandlerThatDeclinesKeepsTheWindow) {
+    struct Case {
+        const char* name;
+        std::function<bool()> handler;  // empty: no handler
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"declines", [] { return false; }, true},
+        {"allows", [] { return true; }, false},
+        {"no handler", nullptr, false},
+        {"throws: the event is dropped and the window closes",
+         []() -> bool { throw std::runtime_error("closing"); }, false},
+    };
+    const FormDesc desc = SmallForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window window(desc);
+        int asked = 0, destroyed = 0;
+        if (c.handler) {
+            window.OnClosing([&] {
+                ++asked;
+                return c.handler();
+            });
+        }
+        window.OnDestroying([&] { ++destroyed; });
+        ASSERT_TRUE(window.Create());
+        HWND hwnd = window.Hwnd();
+        SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        EXPECT_EQ(c.handler ? 1 : 0, asked);
+        EXPECT_EQ(c.kept, window.Exists());
+        EXPECT_EQ(c.kept, IsWindow(hwnd) != FALSE);
+        EXPECT_EQ(c.kept ? 0 : 1, destroyed);
+    }
+}
+
+TEST(FormWindowEvents, DestroyingTheWindowByCodeAsksNoClosingHandler) {
+    const FormDesc desc = SmallForm();
+    Window window(desc);
+    int asked = 0;
+    window.OnClosing([&] {
+        ++asked;
+        return false;
+    });
+    ASSERT_TRUE(window.Create());
+    window.Destroy();
+    EXPECT_FALSE(window.Exists());
+    EXPECT_EQ(0, asked);
+}
+
+// Paints a control's client area in one colour, as a paint handler does.
+void FillClient(HWND control, COLORREF colour) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(control, &paint);
+    RECT client;
+    GetClientRect(control, &client);
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    EndPaint(control, &paint);
+}
+
+TEST(FormWindowEvents, APaintHandlerPaintsEachKindOfControlTheRuntimeDraws) {
+    const COLORREF kPainted = RGB(0, 160, 160);
+    const FormDesc desc = SmallForm();
+    Window window(desc);
+    std::vector<std::pair<std::string, HWND>> asked;
+    const char* const names[] = {"标签", "图片框", "外形框", "分组框"};
+    for (const char* name : names) {
+        window.OnPaint(name, [&asked, name, kPainted](HWND control) {
+            asked.emplace_back(name, control);
+            FillClient(control, kPainted);
+            return true;
+        });
+    }
+    ASSERT_TRUE(window.Create());
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        HWND control = window[name].Hwnd();
+        asked.clear();
+        EXPECT_PRED2(NearColour, kPainted, WaitForPixel(control, 5, 5, kPainted));
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(name, asked.back().first);
+        EXPECT_EQ(control, asked.back().second) << "the handler gets the control to paint";
+    }
+}
+
+TEST(FormWindowEvents, APaintHandlerThatDeclinesOrThrowsLeavesThePaintingToTheControl) {
+    const COLORREF kOwn = RGB(10, 200, 10), kPainted = RGB(0, 160, 160);
+    enum class Answer { Declines, Paints, Throws };
+    struct Case {
+        const char* name;
+        Answer answer;
+        COLORREF shown;
+    };
+    const Case cases[] = {
+        {"declines", Answer::Declines, kOwn},
+        {"paints", Answer::Paints, kPainted},
+        {"throws", Answer::Throws, kOwn},
+        {"declines again", Answer::Declines, kOwn},
+    };
+    const FormDesc desc = SmallForm();
+    Window window(desc);
+    Answer answer = Answer::Declines;
+    int asked = 0;
+    window.OnPaint("图片框", [&](HWND box) {
+        ++asked;
+        if (answer == Answer::Throws) throw std::runtime_error("paint");
+        if (answer == Answer::Declines) return false;
+        FillClient(box, kPainted);
+        return true;
+    });
+    ASSERT_TRUE(window.Create());
+    HWND box = window["图片框"].Hwnd();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = c.answer;
+        asked = 0;
+        EXPECT_PRED2(NearColour, c.shown, WaitForPixel(box, 30, 15, c.shown));
+        EXPECT_GT(asked, 0);
+    }
+}
+
+TEST(FormWindowEvents, APaintHandlerThatLeavesTheControlInvalidIsNotAskedOverAndOver) {
+    const FormDesc desc = SmallForm();
+    Window window(desc);
+    int asked = 0;
+    window.OnPaint("图片框", [&](HWND box) {
+        ++asked;
+        HDC dc = GetDC(box);  // paints without BeginPaint: nothing validates the box
+        RECT client;
+        GetClientRect(box, &client);
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(box, dc);
+        return true;
+    });
+    ASSERT_TRUE(window.Create());
+    HWND box = window["图片框"].Hwnd();
+    forms::ProcessPendingMessages();
+    asked = 0;
+    InvalidateRect(box, nullptr, FALSE);
+    UpdateWindow(box);
+    forms::ProcessPendingMessages();
+    EXPECT_EQ(1, asked);
+    EXPECT_FALSE(GetUpdateRect(box, nullptr, FALSE)) << "the box is left valid";
+}
+
+// Code that replaces a form window's procedure (as a test watching a window does) and forwards
+// what it does not handle.
 WNDPROC g_savedProcedure = nullptr;
 int g_subclassMessages = 0;
 

@@ -180,12 +180,14 @@ TEST_F(WatermarkFontTest, PrepareTextWatermarkMakesTheFontAndMeasuresTheRunsText
         font.GetUnit(unit);
         EXPECT_EQ(gdip::kUnitPixel, unit);
 
-        GdiFont same = CreateGdiFont(30, 0, 0, 0, c.gdiBold, c.gdiItalic, c.underline, c.strikeout,
+        // Measured at the em GDI+ draws: a GDI character height of 30, not a cell of 30.
+        GdiFont same = CreateGdiFont(-30, 0, 0, 0, c.gdiBold, c.gdiItalic, c.underline, c.strikeout,
                                      kLatinFace);
         const Extent expected = Measure("Yu\r\nQue", same.Get());
         EXPECT_EQ(expected.width, width);
         EXPECT_EQ(expected.height, height);
-        EXPECT_EQ(60, height) << "two lines of 30";
+        EXPECT_EQ(2 * Measure("Yu", same.Get()).height, height) << "two lines";
+        EXPECT_GT(height, 60) << "each line a cell taller than the em of 30";
     }
 }
 

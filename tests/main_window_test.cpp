@@ -19,6 +19,7 @@
 #include "forms/runtime/form.h"
 #include "tests/support/main_window_harness.h"
 #include "tests/support/modal_recorder.h"
+#include "tests/support/picture_list_support.h"
 
 using testing_support::Click;
 using testing_support::Clickable;
@@ -93,12 +94,15 @@ TEST_F(MainWindowTest, IsAFramelessCentredWindowOf750By560WithRoundedCorners) {
     DeleteObject(region);
 }
 
-TEST_F(MainWindowTest, IsSubclassedByTheProgram) {
+// The window keeps the form runtime's procedure; the program's drop handling comes through the
+// window's drop event.
+TEST_F(MainWindowTest, TakesDroppedFilesThroughItsDropEvent) {
     MainWindowHarness& w = Open();
     HWND hwnd = w.Main().Hwnd();
-    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC)), &MainWindowProc);
-    EXPECT_NE(TheProgram().savedMainWindowProc, nullptr);
-    EXPECT_NE(TheProgram().savedMainWindowProc, &MainWindowProc);
+    EXPECT_EQ(GetWindowLongPtrA(hwnd, GWLP_WNDPROC), GetClassLongPtrA(hwnd, GCLP_WNDPROC))
+        << "no window procedure of the program's own";
+    testing_support::DropFiles(hwnd, {"C:\\pics\\dropped.png"});
+    EXPECT_EQ(1, w["超级列表框1"].RowCount()) << "the drop reached the picture list";
     EXPECT_EQ(TheMainWindow(), &w.Main());
 }
 
@@ -248,7 +252,8 @@ TEST_F(MainWindowTest, StartStatesOfTheOtherControls) {
         << "编辑框5 read-only";
     EXPECT_EQ(GetWindowLongA(w["编辑框1"].Hwnd(), GWL_STYLE) & ES_READONLY, 0)
         << "编辑框1 editable";
-    EXPECT_EQ(w["时钟1"].Desc().interval, 500) << "the banner timer fires half a second after start";
+    EXPECT_EQ(w["时钟1"].Desc().interval, 500)
+        << "the banner timer fires half a second after start";
     for (const char* stays : {"按钮_字体设置", "按钮_浏览图片", "按钮_开始转换", "按钮_添加图片",
                               "按钮_打开文件夹", "编辑框1"}) {
         EXPECT_TRUE(Clickable(w.Form(), stays)) << stays;
@@ -553,8 +558,16 @@ TEST_F(MainWindowTest, CloseButtonDestroysTheWindowAndWritesNoSettingsFile) {
     Click(w.Form(), "按钮_关闭");
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_FALSE(testing_support::FileExists(testing_support::SettingsFileIn(folder_)));
-    EXPECT_EQ(TheProgram().savedMainWindowProc, nullptr) << "the window procedure was put back";
     EXPECT_EQ(TheProgram().windowGdiplusToken, 0u) << "the window's GDI+ was shut down";
+}
+
+TEST_F(MainWindowTest, AWindowCloseOutsideARunDestroysTheWindow) {
+    MainWindowHarness& w = Open();
+    HWND hwnd = w.Main().Hwnd();
+    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd)) << "Alt+F4 and the taskbar's close end the window";
+    EXPECT_FALSE(w.Form().Exists());
+    EXPECT_EQ(TheProgram().windowGdiplusToken, 0u) << "the window's end ran";
 }
 
 TEST_F(MainWindowTest, ClosingLeavesAnExistingSettingsFileUnchanged) {
@@ -592,13 +605,14 @@ TEST_F(MainWindowTest, TheWindowCanBeMadeAgainAfterClosing) {
         SCOPED_TRACE("round " + std::to_string(round));
         MainWindowHarness w(folder_.Path());
         ASSERT_TRUE(w.Created());
-        EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(w.Main().Hwnd(), GWLP_WNDPROC)),
-                  &MainWindowProc);
+        EXPECT_EQ(GetWindowLongPtrA(w.Main().Hwnd(), GWLP_WNDPROC),
+                  GetClassLongPtrA(w.Main().Hwnd(), GCLP_WNDPROC));
+        testing_support::DropFiles(w.Main().Hwnd(), {"C:\\pics\\again.jpg"});
+        EXPECT_EQ(1, w["超级列表框1"].RowCount()) << "drops reach the window made again";
         EXPECT_EQ(w["编辑框5"].Text(), "宋体(30)");
         Click(w.Form(), "选择框_图片水印");
         ExpectInvariants(w);
         Click(w.Form(), "按钮_关闭");
-        EXPECT_EQ(TheProgram().savedMainWindowProc, nullptr);
         EXPECT_EQ(TheMainWindow(), &w.Main());
     }
     EXPECT_FALSE(testing_support::FileExists(testing_support::SettingsFileIn(folder_)));

@@ -216,18 +216,48 @@ TEST_F(ShellButtonsTest, OpenFolderButtonCreatesTheFolderAndStartsExplorerOnIt) 
     }
 }
 
-TEST_F(ShellButtonsTest, OpenFolderButtonStartsExplorerEvenWhenTheFolderCannotBeMade) {
+// A drive letter with no drive behind it.
+std::optional<char> UnmappedDriveLetter() {
+    const DWORD drives = GetLogicalDrives();
+    for (char letter = 'Y'; letter >= 'D'; --letter) {
+        if (!(drives & (1u << (letter - 'A')))) return letter;
+    }
+    return std::nullopt;
+}
+
+TEST_F(ShellButtonsTest, OpenFolderButtonSaysSoWhenTheFolderCannotBeMadeAndStartsNothing) {
+    const std::optional<char> drive = UnmappedDriveLetter();
+    ASSERT_TRUE(drive.has_value()) << "every drive letter is mapped";
+    const std::string noDrive = std::string(1, *drive) + ":";
     ScratchFolder program;
     ScratchFolder outputs;
-    // A file stands where the folder should be.
     testing_support::WriteFileBytes(outputs.File("占用"), "x");
+    const struct Case {
+        std::string name;
+        std::string typed;
+    } cases[] = {
+        {"a drive that does not exist", noDrive + "\\照片\\输出"},
+        {"the root of a drive that does not exist", noDrive},
+        {"a file in place of the folder", outputs.File("占用")},
+        {"a file in place of a folder on the way", outputs.File("占用") + "\\下层"},
+    };
     MainWindowHarness& w = Open(program);
-    w["编辑框1"].SetText(outputs.File("占用") + "\\下层");
-    Click(w.Form(), "按钮_打开文件夹");
-    ASSERT_EQ(Recorder().startedProcesses.size(), 1u);
-    EXPECT_EQ(Recorder().startedProcesses[0],
-              "explorer.exe  \"" + outputs.File("占用") + "\\下层\"");
-    EXPECT_EQ(testing_support::ReadFileBytes(outputs.File("占用")), "x") << "the file is kept";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + ": " + c.typed);
+        w["编辑框1"].SetText(c.typed);
+        Recorder().Reset();
+        Click(w.Form(), "按钮_打开文件夹");
+        EXPECT_TRUE(Recorder().startedProcesses.empty()) << "Explorer is not started";
+        ASSERT_EQ(Recorder().messageBoxes.size(), 1u);
+        const testing_support::RecordedMessageBox& box = Recorder().messageBoxes[0];
+        EXPECT_EQ(box.text, "无效的保存目录");
+        EXPECT_EQ(box.title, "错误");
+        EXPECT_EQ(box.type, 0x20u);
+        EXPECT_EQ(box.owner, w.Main().Hwnd());
+        EXPECT_EQ(testing_support::ReadFileBytes(outputs.File("占用")), "x") << "the file is kept";
+        EXPECT_EQ(w["编辑框1"].Text(), c.typed) << "the box keeps what was typed";
+        EXPECT_FALSE(FileExists(SettingsFileIn(program))) << "nothing stored";
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -282,7 +312,8 @@ TEST_F(ShellButtonsTest, WithoutABrowserEngineTheEmptyHostIsHiddenWhenTheTimerFi
     MainWindowHarness& w = Open(program);
     HWND host = TheProgram().htmlView->HostWindow();
     ASSERT_TRUE(IsWindow(host));
-    ASSERT_FALSE(TheProgram().htmlView->GetDocument()) << "these tests run without a browser engine";
+    ASSERT_FALSE(TheProgram().htmlView->GetDocument())
+        << "these tests run without a browser engine";
     ASSERT_TRUE(testing_support::WaitFor([&] { return w["时钟1"].Period() == 0; }, 5000));
     EXPECT_FALSE(IsWindowVisible(host)) << "the window's own banner strip shows instead";
 }

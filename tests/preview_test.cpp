@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,9 +154,30 @@ class PreviewTest : public testing::Test {
         KillTimer(nullptr, witness);
     }
 
-    bool PreviewProcInstalled() {
-        return GetWindowLongPtrA(Box().Hwnd(), GWLP_WNDPROC) ==
-               reinterpret_cast<LONG_PTR>(&PreviewWindowProc);
+    // Whether the box paints from the preview canvas: with a canvas of one colour in the
+    // program's place, the whole box shows that colour. The program's canvas is put back and
+    // the box painted again from it.
+    bool BoxPaintsFromThePreviewCanvas() {
+        const COLORREF kProbe = RGB(200, 40, 160);
+        std::unique_ptr<Canvas>& slot = TheProgram().previewCanvas;
+        std::unique_ptr<Canvas> programs = std::move(slot);
+        slot = std::make_unique<Canvas>();
+        slot->CreateForDc(256, 205, kProbe);
+        RedrawWindow(Box().Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        int width = 0, height = 0;
+        const std::vector<DWORD> pixels =
+            testing_support::ClientPixels(Box().Hwnd(), width, height);
+        slot = std::move(programs);
+        RedrawWindow(Box().Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        auto nearProbe = [&](DWORD pixel) {
+            const int channels[] = {GetRValue(kProbe), GetGValue(kProbe), GetBValue(kProbe)};
+            for (int i = 0; i < 3; ++i) {
+                if (std::abs(static_cast<int>((pixel >> (16 - 8 * i)) & 0xFF) - channels[i]) > 8)
+                    return false;
+            }
+            return true;
+        };
+        return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), nearProbe);
     }
 
     ScratchFolder folder_;
@@ -195,7 +217,7 @@ TEST_F(PreviewTest, PicturesAreFittedIntoTheBoxAndCentredOnWhite) {
     }
     EXPECT_FALSE(Box().PlayAnimation());
     EXPECT_EQ(kWhite, Box().BackColour());
-    EXPECT_TRUE(PreviewProcInstalled());
+    EXPECT_TRUE(BoxPaintsFromThePreviewCanvas());
 }
 
 TEST_F(PreviewTest, StripesFittedIntoTheBoxAreGrey) {
@@ -252,7 +274,7 @@ TEST_F(PreviewTest, APressOverNoRowChangesNothing) {
     LetPressesRun();
     EXPECT_EQ("", SizeText());
     EXPECT_TRUE(Box().PlayAnimation()) << "the placeholder still plays";
-    EXPECT_FALSE(PreviewProcInstalled());
+    EXPECT_FALSE(BoxPaintsFromThePreviewCanvas());
     EXPECT_EQ("", ThePreview().lastPath);
 }
 
@@ -274,7 +296,7 @@ TEST_F(PreviewTest, AFirstPressOnANonPictureOnlyPreparesTheBox) {
         const int row = ListPath(path);
         ASSERT_TRUE(Box().PlayAnimation());
         PressRow(List(), row);
-        ASSERT_TRUE(WaitFor([&] { return PreviewProcInstalled(); }))
+        ASSERT_TRUE(WaitFor([&] { return BoxPaintsFromThePreviewCanvas(); }))
             << "the box is prepared at the first press";
         EXPECT_FALSE(Box().PlayAnimation()) << "the placeholder animation stopped";
         EXPECT_EQ(kWhite, Box().BackColour());

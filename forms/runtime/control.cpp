@@ -217,12 +217,30 @@ std::string Control::CellText(int row, int column) const {
 
 int Control::InsertRow(int row, const std::string& text, int image) const {
     if (Hwnd() == nullptr) return -1;
+    static std::uintptr_t lastKey = 0;  // GUI thread only
     LVITEMA item{};
-    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
     item.iItem = std::max(0, row);
     item.pszText = const_cast<char*>(text.c_str());
     item.iImage = image;
+    item.lParam = static_cast<LPARAM>(++lastKey);
     return static_cast<int>(Send(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+std::uintptr_t Control::RowKey(int row) const {
+    LVITEMA item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    return Send(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) ? item.lParam : 0;
+}
+
+int Control::RowWithKey(std::uintptr_t key) const {
+    if (Hwnd() == nullptr) return -1;
+    LVFINDINFOA find{};
+    find.flags = LVFI_PARAM;
+    find.lParam = static_cast<LPARAM>(key);
+    return static_cast<int>(
+        Send(LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
 }
 
 void Control::SetCellText(int row, int column, const std::string& text) const {

@@ -103,6 +103,12 @@ bool ForwardFromContainer(HWND container, ControlState* state, UINT message, WPA
     return true;
 }
 
+// Whether the control's paint handler painted it; without one, or when it declines, the runtime
+// paints the control.
+bool PaintedByHandler(ControlState* state) {
+    return state != nullptr && state->form->RaisePaint(*state);
+}
+
 // Window messages every runtime class answers alike: the font, and no background erasing
 // (each paints its whole client area itself).
 bool CommonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -181,6 +187,7 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             // the skinned window is dragged by its labels too.
             return HTTRANSPARENT;
         case WM_PAINT: {
+            if (PaintedByHandler(state)) return 0;
             PaintCycle paint(hwnd);
             if (state != nullptr) PaintLabel(*state, hwnd, paint.Dc());
             return 0;
@@ -226,6 +233,7 @@ LRESULT CALLBACK PictureBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     if (ForwardFromContainer(hwnd, state, message, wParam, lParam, &result)) return result;
     switch (message) {
         case WM_PAINT: {
+            if (PaintedByHandler(state)) return 0;
             PaintCycle paint(hwnd);
             if (state != nullptr) PaintPictureBox(*state, hwnd, paint.Dc());
             return 0;
@@ -307,6 +315,7 @@ LRESULT CALLBACK FrameBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     if (ForwardFromContainer(hwnd, state, message, wParam, lParam, &result)) return result;
     switch (message) {
         case WM_PAINT: {
+            if (PaintedByHandler(state)) return 0;
             PaintCycle paint(hwnd);
             if (state != nullptr) Paint(*state, hwnd, paint.Dc());
             return 0;
@@ -651,3 +660,13 @@ void InstallSubclasses(ControlState& state) {
 }
 
 }  // namespace forms::detail
+
+namespace forms {
+
+void Window::Impl::SurfaceChanged(detail::ControlState& container) {
+    if (container.hwnd == nullptr) return;
+    if (container.hasChildren) ++backdropGeneration;
+    RedrawWindow(container.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+}  // namespace forms

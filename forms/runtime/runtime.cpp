@@ -1,5 +1,5 @@
-// Start-up and shut-down of the form runtime, its message loop, embedded resources and the
-// pictures it decodes from them.
+// Start-up and shut-down of the form runtime, the window properties that link windows to its
+// records, embedded resources and the pictures it decodes from them.
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
@@ -74,23 +74,7 @@ void RegisterFormClass(HINSTANCE instance) {
     WNDCLASSEXA form{};
     form.cbSize = sizeof(form);
     form.style = CS_DBLCLKS;
-    form.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (message == WM_NCCREATE) {
-            auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-            auto* impl = static_cast<Window::Impl*>(create->lpCreateParams);
-            if (impl != nullptr) {
-                impl->hwnd = hwnd;
-                SetPropA(hwnd, MAKEINTATOM(TheRuntime().formAtom), impl);
-            }
-        }
-        Window::Impl* impl = detail::FormOf(hwnd);
-        if (impl == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
-        try {
-            return impl->Procedure(message, wParam, lParam);
-        } catch (...) {
-            return DefWindowProcA(hwnd, message, wParam, lParam);
-        }
-    };
+    form.lpfnWndProc = detail::FormProcedure;
     form.hInstance = instance;
     form.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     form.hbrBackground = nullptr;  // the window paints its own background
@@ -124,6 +108,10 @@ Window::Impl* FormOf(HWND form) {
     return static_cast<Window::Impl*>(GetPropA(form, MAKEINTATOM(TheRuntime().formAtom)));
 }
 
+void AttachForm(HWND form, Window::Impl* impl) {
+    SetPropA(form, MAKEINTATOM(TheRuntime().formAtom), impl);
+}
+
 void DetachForm(HWND form) { RemovePropA(form, MAKEINTATOM(TheRuntime().formAtom)); }
 
 std::shared_ptr<Picture> ResourcePicture(const char* name) {
@@ -145,12 +133,6 @@ std::shared_ptr<Picture> ResourceAnimation(const char* name) {
 
 void RegisterLiveWindow(Window::Impl* impl) { TheRuntime().liveWindows.insert(impl); }
 void UnregisterLiveWindow(Window::Impl* impl) { TheRuntime().liveWindows.erase(impl); }
-
-void DispatchOne(MSG& message) {
-    if (PreTranslate(message)) return;
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-}
 
 }  // namespace detail
 
@@ -207,31 +189,6 @@ void ShutdownRuntime() {
 
 void AtExit(std::function<void()> cleanup) {
     if (cleanup) TheRuntime().cleanups.push_back(std::move(cleanup));
-}
-
-int RunMessageLoop() {
-    MSG message{};
-    for (;;) {
-        BOOL got = GetMessageA(&message, nullptr, 0, 0);
-        if (got == 0) return static_cast<int>(message.wParam);
-        if (got == -1) return -1;
-        detail::DispatchOne(message);
-    }
-}
-
-void ProcessPendingMessages() {
-    // Bounded, so that a window that never validates its paint cannot hold the caller for good.
-    constexpr int kMostMessages = 10000;
-    MSG message{};
-    for (int handled = 0;
-         handled < kMostMessages && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++handled) {
-        if (message.message == WM_QUIT) {
-            // The loop that owns the quit request must still see it.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        detail::DispatchOne(message);
-    }
 }
 
 std::vector<unsigned char> ResourceBytes(const char* name) {
