@@ -1,6 +1,6 @@
 #include "app/path_rules.h"
 
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 bool EndsWithBackslash(const std::string& path) {
     if (path.empty()) return false;

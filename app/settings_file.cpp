@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 const char* const kConversionSection = "转换设置";
 const char* const kFontSection = "字体设置";

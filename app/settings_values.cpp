@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 namespace {
 const char kTrueText[] = "真";

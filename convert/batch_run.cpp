@@ -5,7 +5,7 @@
 #include "convert/run_state.h"
 #include "convert/snapshot.h"
 #include "forms/runtime/modal.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 namespace {
 

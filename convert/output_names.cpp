@@ -1,6 +1,6 @@
 #include "convert/output_names.h"
 
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 namespace {
 

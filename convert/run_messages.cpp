@@ -1,6 +1,6 @@
 #include "convert/run_messages.h"
 
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 const char* const kNoPicturesMessage = "请先添加需要转换的图片";
 const char* const kNoWatermarkPictureMessage = "请设置水印图片";

@@ -4,7 +4,7 @@
 
 #include "fontwindow/preview_rules.h"
 #include "forms/runtime/form.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 #include "imaging/canvas.h"
 #include "imaging/conversions.h"
 #include "imaging/gdi_text.h"

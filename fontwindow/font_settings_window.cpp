@@ -9,7 +9,7 @@
 #include "fontwindow/preview_rules.h"
 #include "forms/font_form.h"
 #include "imaging/gdi_handles.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 namespace {
 

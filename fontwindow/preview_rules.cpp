@@ -1,7 +1,7 @@
 #include "fontwindow/preview_rules.h"
 
 #include "app/maker.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 std::string FontPreviewPresetText() { return std::string("榆雀网络") + "\\n" + kMakerWebHost; }
 

@@ -15,7 +15,7 @@
 
 #include "imaging/gdi_handles.h"
 #include "imaging/gdip_handles.h"
-#include "shellutil/global_buffer.h"
+#include "base/global_buffer.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "imaging/image_format.h"
 
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 const char* EncoderClsidText(int formatCode) {
     switch (formatCode) {

@@ -12,7 +12,7 @@
 #include "imaging/gdiplus_api.h"
 #include "imaging/gdiplus_session.h"
 #include "picturelist/list_rules.h"
-#include "shellutil/global_buffer.h"
+#include "base/global_buffer.h"
 
 bool IconList::Destroy() {
     HIMAGELIST list = handle_;

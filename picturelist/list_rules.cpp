@@ -2,7 +2,7 @@
 
 #include "app/path_rules.h"
 #include "convert/run_rules.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 int PictureIconIndex(const std::string& extension) {
     if (extension == "bmp") return 1;

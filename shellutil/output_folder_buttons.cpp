@@ -6,7 +6,7 @@
 #include "convert/output_folder.h"
 #include "convert/run_messages.h"
 #include "forms/runtime/modal.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 #include "shellutil/shell_rules.h"
 
 std::string ChooseFolder(HWND owner, const std::optional<std::string>& title, bool newStyle) {

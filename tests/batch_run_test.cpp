@@ -16,7 +16,7 @@
 #include "app/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 #include "convert/snapshot.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 #include "app/settings_file.h"
 #include "imaging/gdi_text.h"
 #include "imaging/image_format.h"

@@ -9,7 +9,7 @@
 
 #include "convert/conversion_settings.h"
 #include "convert/output_folder.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 #include "tests/support/main_window_harness.h"
 
 using testing_support::ScratchFolder;

@@ -1,7 +1,7 @@
 // GlobalBuffer: global memory with a stream on it, opened on data or empty.
 #include <gtest/gtest.h>
 
-#include "shellutil/global_buffer.h"
+#include "base/global_buffer.h"
 
 #include <cstdint>
 #include <vector>

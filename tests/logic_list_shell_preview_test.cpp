@@ -7,7 +7,7 @@
 
 #include "app/maker.h"
 #include "fontwindow/preview_rules.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 #include "picturelist/list_rules.h"
 #include "shellutil/shell_rules.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -35,9 +35,9 @@ fi
 out="$BUILD_DIR/fuzz"
 src="$out/src"
 mkdir -p "$out"
-logic_sources=(app/settings_values.cpp app/path_rules.cpp forms/runtime/text.cpp
+logic_sources=(app/settings_values.cpp app/path_rules.cpp base/text.cpp
                convert/run_rules.cpp picturelist/list_rules.cpp shellutil/shell_rules.cpp)
-headers=(app/*.h convert/*.h picturelist/*.h shellutil/shell_rules.h forms/runtime/text.h
+headers=(app/*.h convert/*.h picturelist/*.h shellutil/shell_rules.h base/text.h
          tests/fuzz/*.h)
 /usr/bin/python3 "$TOOLS_DIR/gbk_source.py" "$PROJECT_DIR" "$src" "${logic_sources[@]}" "${headers[@]}" \
     tests/fuzz/*_fuzz.cpp

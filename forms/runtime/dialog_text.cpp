@@ -1,6 +1,6 @@
 #include "forms/runtime/dialog_text.h"
 
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 namespace forms {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/path_rules.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 #include "picturelist/list_rules.h"
 #include "tests/fuzz/fuzz_check.h"
 

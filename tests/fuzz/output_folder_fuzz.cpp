@@ -6,7 +6,7 @@
 
 #include "app/path_rules.h"
 #include "convert/run_rules.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/path_rules.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/settings_values.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

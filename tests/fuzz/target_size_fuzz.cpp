@@ -8,7 +8,7 @@
 #include <string>
 
 #include "convert/run_rules.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 #include <charconv>
 #include <cmath>

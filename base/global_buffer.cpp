@@ -1,4 +1,4 @@
-#include "shellutil/global_buffer.h"
+#include "base/global_buffer.h"
 
 #include <cstring>
 #include <new>
