@@ -263,6 +263,11 @@ std::vector<int> Control::SelectedRows() const {
     return rows;
 }
 
+std::uint64_t Control::RowsRevision() const {
+    if (window_ == nullptr) return 0;
+    return StateOf(window_, index_).rowsRevision;
+}
+
 void Control::DeleteRow(int row) const {
     if (Hwnd() != nullptr) Send(LVM_DELETEITEM, static_cast<WPARAM>(row));
 }

@@ -11,7 +11,7 @@
 
 #include "forms/runtime/form_rules.h"
 #include "forms/runtime/runtime_internal.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 namespace forms::detail {
 namespace {
@@ -438,6 +438,18 @@ LRESULT CALLBACK ControlSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
                                                 GET_Y_LPARAM(lParam));
                 if (!IsWindow(hwnd)) return 0;
             }
+            break;
+        case LVM_INSERTITEMA:
+        case LVM_INSERTITEMW:
+        case LVM_DELETEITEM:
+        case LVM_DELETEALLITEMS:
+        case LVM_SETITEMA:
+        case LVM_SETITEMW:
+        case LVM_SETITEMTEXTA:
+        case LVM_SETITEMTEXTW:
+        case LVM_SORTITEMS:
+        case LVM_SORTITEMSEX:
+            if (kind == ControlKind::ListView) ++state->rowsRevision;
             break;
         case WM_LBUTTONDBLCLK:
             // A quick second press is one more click, not a double click that buttons drop.

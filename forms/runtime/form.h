@@ -159,6 +159,10 @@ class Control {
     std::vector<int> SelectedRows() const;  // ascending
     void DeleteRow(int row) const;
     void DeleteAllRows() const;
+    // A number that changes whenever rows are added, removed, sorted or their texts set (through
+    // these operations or messages sent or posted to the list view), so that what was read from
+    // the rows can be kept until it does.
+    std::uint64_t RowsRevision() const;
 
     // Picture box (a label takes the picture as its background picture).
     // A picture file in memory (PNG, GIF, JPEG, BMP...); bytes that are no picture clear it.
@@ -265,8 +269,12 @@ bool InitRuntime(HINSTANCE instance);
 void ShutdownRuntime();
 // Runs the message loop until WM_QUIT (posted when a quit-on-destroy window is destroyed).
 int RunMessageLoop();
-// Lets pending messages be handled, then returns.
-void ProcessPendingMessages();
+// Lets pending messages be handled, then returns: false when the program was asked to end
+// (WM_QUIT, which is posted again for the loop that owns it).
+bool ProcessPendingMessages();
+// Waits until the handle is signalled or a message is waiting (also one already waiting before
+// the call), without handling any message.
+void WaitForHandleOrMessage(HANDLE handle);
 // Registers a clean-up to run once at the end of the run (in ShutdownRuntime, in reverse order).
 void AtExit(std::function<void()> cleanup);
 

@@ -56,7 +56,7 @@ int RunMessageLoop() {
     }
 }
 
-void ProcessPendingMessages() {
+bool ProcessPendingMessages() {
     // Bounded, so that a window that never validates its paint cannot hold the caller for good.
     constexpr int kMostMessages = 10000;
     MSG message{};
@@ -65,10 +65,15 @@ void ProcessPendingMessages() {
         if (message.message == WM_QUIT) {
             // The loop that owns the quit request must still see it.
             PostQuitMessage(static_cast<int>(message.wParam));
-            return;
+            return false;
         }
         detail::DispatchOne(message);
     }
+    return true;
+}
+
+void WaitForHandleOrMessage(HANDLE handle) {
+    MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 }  // namespace forms

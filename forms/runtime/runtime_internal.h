@@ -82,6 +82,8 @@ struct ControlState {
     COLORREF colour = 0;  // colour picker
     bool playAnimation = false;
     bool hovering = false;
+    // List view: counts every change of its rows (added, removed, texts set), however it came.
+    std::uint64_t rowsRevision = 0;
 
     // Windowless controls.
     int period = 0;
