@@ -65,11 +65,26 @@ int ReadExifOrientationFromFile(const std::string& path) {
     return ExifOrientationOfJpeg(header);
 }
 
+// The same for a picture file held in memory.
+int ReadExifOrientationFromBytes(const std::vector<std::uint8_t>& bytes) {
+    const std::string header =
+        JpegExifHeader([&bytes](std::uint64_t offset, std::size_t count, char* into) {
+            if (offset >= bytes.size()) return std::size_t{0};
+            const std::size_t read =
+                std::min<std::size_t>(count, bytes.size() - static_cast<std::size_t>(offset));
+            memcpy(into, bytes.data() + offset, read);
+            return read;
+        });
+    return ExifOrientationOfJpeg(header);
+}
+
 // Turns a decoded photo upright by its EXIF orientation; a picture without the tag, with
-// orientation 1, or whose tag cannot be read stays as decoded.
-void ApplyExifOrientation(gdip::GpImage* image, const std::string& path) {
+// orientation 1, or whose tag cannot be read stays as decoded. `fromHeader` reads the orientation
+// from the file's JPEG header when the decoder does not report it.
+template <typename HeaderOrientation>
+void ApplyExifOrientation(gdip::GpImage* image, HeaderOrientation fromHeader) {
     int orientation = ReadExifOrientation(image);
-    if (orientation == 0) orientation = ReadExifOrientationFromFile(path);
+    if (orientation == 0) orientation = fromHeader();
     // A RotateFlipType of 4..7 means the rotation of (type & 3) followed by a horizontal flip.
     // The two steps are made one at a time: Wine's GDI+ turns the combined mirrored quarter
     // turns (5 and 7) the wrong way, while each step on its own is the same everywhere.
@@ -306,9 +321,26 @@ GdipImage LoadPictureFile(const std::string& path) {
     if (status != gdip::kOk) image.Delete();
     if (image) {
         StageTimer turning(Stage::kOrientation);
-        ApplyExifOrientation(image.Handle(), path);
+        ApplyExifOrientation(image.Handle(), [&path] { return ReadExifOrientationFromFile(path); });
     }
     return image;
+}
+
+void LoadPictureBytes(const std::vector<std::uint8_t>& bytes, MemoryPicture& into) {
+    into.picture.Delete();
+    into.bytes.Free();
+    IStream* stream = into.bytes.Open(bytes);
+    if (stream == nullptr) return;
+    gdip::GpImage* picture = nullptr;
+    const gdip::Status status = Gdip().GdipLoadImageFromStream(stream, &picture);
+    into.picture.Attach(picture);
+    if (status != gdip::kOk) into.picture.Delete();
+    if (!into.picture) {
+        into.bytes.Free();
+        return;
+    }
+    ApplyExifOrientation(into.picture.Handle(),
+                         [&bytes] { return ReadExifOrientationFromBytes(bytes); });
 }
 
 void PictureSize(gdip::GpImage* image, int* width, int* height) {

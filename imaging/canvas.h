@@ -131,3 +131,13 @@ void PictureSize(gdip::GpImage* image, int* width = nullptr, int* height = nullp
 
 // Frees a picture (nothing when it is empty).
 void DisposePicture(GdipImage& image);
+
+// A picture decoded from a file held in memory, with the memory it may read while it lives.
+struct MemoryPicture {
+    GlobalBuffer bytes;  // declared first, so the picture goes before its bytes
+    GdipImage picture;
+};
+
+// Decodes a picture file held in memory into `into` and turns it upright by its EXIF orientation,
+// as LoadPictureFile does for a file; `into.picture` is empty when the bytes cannot be decoded.
+void LoadPictureBytes(const std::vector<std::uint8_t>& bytes, MemoryPicture& into);

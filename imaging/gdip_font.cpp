@@ -2,7 +2,14 @@
 
 #include "imaging/conversions.h"
 
+#include <mutex>
+
 namespace {
+
+// Family look-ups are made one at a time, whatever thread asks: Wine's GDI+ fills its list of
+// installed families on the first look-up without a lock of its own (newer versions take one),
+// and a run's workers each make their font.
+std::mutex familyLookUp;
 
 // UTF-16 to system text; characters the code page lacks come out as its default character.
 std::string ToSystemText(const WCHAR* wide) {
@@ -19,15 +26,19 @@ std::string ToSystemText(const WCHAR* wide) {
 gdip::Status GdipFontFamily::CreateFromName(const std::string& name) {
     const WideText wideName = ToWideText(name);
     gdip::GpFontFamily* family = nullptr;
+    std::unique_lock<std::mutex> lock(familyLookUp);
     const gdip::Status status =
         gdip::Table().GdipCreateFontFamilyFromName(wideName.data(), nullptr, &family);
+    lock.unlock();
     Attach(family);
     return status;
 }
 
 gdip::Status GdipFontFamily::CreateGenericSansSerif() {
     gdip::GpFontFamily* family = nullptr;
+    std::unique_lock<std::mutex> lock(familyLookUp);
     const gdip::Status status = gdip::Table().GdipGetGenericFontFamilySansSerif(&family);
+    lock.unlock();
     Attach(family);
     return status;
 }

@@ -2,9 +2,14 @@
 
 #include "imaging/gdiplus_api.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace {
 
-ULONG_PTR canvasToken = 0;
+// Canvases are made on the run's worker threads too: the first start-up happens once.
+std::atomic<ULONG_PTR> canvasToken{0};
+std::mutex canvasStartup;
 
 ULONG_PTR Startup() {
     if (!gdip::Available()) return 0;
@@ -17,11 +22,13 @@ ULONG_PTR Startup() {
 }  // namespace
 
 bool EnsureCanvasGdiplus() {
-    if (canvasToken == 0) canvasToken = Startup();
-    return canvasToken != 0;
+    if (canvasToken.load() != 0) return true;
+    std::lock_guard<std::mutex> lock(canvasStartup);
+    if (canvasToken.load() == 0) canvasToken.store(Startup());
+    return canvasToken.load() != 0;
 }
 
-ULONG_PTR CanvasGdiplusToken() { return canvasToken; }
+ULONG_PTR CanvasGdiplusToken() { return canvasToken.load(); }
 
 ULONG_PTR StartWindowGdiplus() { return Startup(); }
 

@@ -9,7 +9,8 @@
 #include <windows.h>
 
 // Starts GDI+ for the canvas layer unless its token is already set; a failed start-up leaves the
-// token zero, so the next call tries again. True when the canvas layer's token is set.
+// token zero, so the next call tries again. True when the canvas layer's token is set. Safe to
+// call from any thread.
 bool EnsureCanvasGdiplus();
 
 // The canvas layer's token: 0 until a start-up succeeded.

@@ -37,3 +37,12 @@ void StageTimer::Stop() {
 void CountRecordedPicture() {
     if (currentRecording != nullptr) ++currentRecording->totals_.pictures;
 }
+
+void StageRecording::Add(const StageTotals& totals) {
+    for (int stage = 0; stage < kStageCount; ++stage) {
+        totals_.milliseconds[stage] += totals.milliseconds[stage];
+    }
+    totals_.pictures += totals.pictures;
+}
+
+StageRecording* CurrentStageRecording() { return currentRecording; }

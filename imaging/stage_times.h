@@ -43,6 +43,9 @@ class StageRecording {
     StageRecording& operator=(const StageRecording&) = delete;
 
     const StageTotals& Totals() const { return totals_; }
+    // Adds what another thread recorded: a run's workers report to the recording of the thread
+    // that started the run. Called on this recording's own thread.
+    void Add(const StageTotals& totals);
 
   private:
     friend class StageTimer;
@@ -76,3 +79,6 @@ class StageTimer {
 
 // Counts one more picture in the current thread's recording, when one is open.
 void CountRecordedPicture();
+
+// The recording open on the current thread, or null.
+StageRecording* CurrentStageRecording();
