@@ -5,19 +5,13 @@
 #include <cstdint>
 #include <string>
 
-// FontStyleCode: 1 regular, 2 bold, 3 italic, 4 bold italic.
-enum FontStyleCode : std::int32_t {
-    kStyleRegular = 1,
-    kStyleBold = 2,
-    kStyleItalic = 3,
-    kStyleBoldItalic = 4,
-};
+#include "imaging/font_style.h"  // FontStyleCode: 1 regular, 2 bold, 3 italic, 4 bold italic
 
 struct WatermarkTextStyle {
     std::string face = "宋体";
-    std::int32_t size = 30;               // pixels, 6..80 after loading
-    std::uint32_t textColour = 0;         // COLORREF
-    std::int32_t style = kStyleBold;      // FontStyleCode, 1..4 after loading
+    std::int32_t size = 30;           // pixels, 6..80 after loading
+    std::uint32_t textColour = 0;     // COLORREF
+    std::int32_t style = kStyleBold;  // FontStyleCode, 1..4 after loading
     bool strikeout = false;
     bool underline = false;
     bool glow = true;

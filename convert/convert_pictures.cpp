@@ -2,212 +2,35 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "app/path_rules.h"
 #include "app/watermark_text_style.h"
 #include "convert/conversion_settings.h"
-#include "convert/output_names.h"
+#include "convert/picture_files.h"
+#include "convert/picture_job.h"
 #include "convert/row_walk.h"
 #include "convert/run_messages.h"
+#include "convert/run_output_names.h"
+#include "convert/run_recipe.h"
 #include "convert/run_rules.h"
 #include "convert/run_state.h"
-#include "forms/runtime/text.h"
-#include "imaging/canvas.h"
-#include "imaging/conversions.h"
-#include "imaging/flatten.h"
-#include "imaging/flatten_rules.h"
-#include "imaging/gdi_text.h"
-#include "imaging/gdip_brush.h"
-#include "imaging/gdip_font.h"
+#include "convert/run_workers.h"
 #include "imaging/image_format.h"
-#include "imaging/resample.h"
-#include "imaging/stage_times.h"
 
 namespace {
 
-// The watermark of a run, prepared once before the first picture.
-struct RunWatermark {
-    GdipFont font;      // text watermark
-    GdipBrush brush;    // text watermark
-    GdipImage picture;  // picture watermark
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
-
-void PrepareWatermark(const ConversionSettings& settings, RunWatermark& mark) {
-    if (settings.doTextWatermark) {
-        PrepareTextWatermark(mark.width, mark.height, mark.font);
-        mark.brush.CreateSolidFill(ToArgb(TheWatermarkTextStyle().textColour, settings.opacity));
-    } else if (settings.doPictureWatermark) {
-        // The run's checks accepted the path trimmed at both ends; the picture is loaded from
-        // that same path, so spaces typed around it do not lose the watermark.
-        mark.picture = LoadPictureFile(text::Trim(settings.watermarkText));
-        if (mark.picture) PictureSize(mark.picture.Handle(), &mark.width, &mark.height);
-    }
-}
-
-std::string FullPath(const std::string& path) {
-    DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return path;
-    std::string full(needed, '\0');
-    DWORD length = GetFullPathNameA(path.c_str(), needed, &full[0], nullptr);
-    if (length == 0 || length >= needed) return path;
-    full.resize(length);
-    return full;
-}
-
-// The identity of an existing file on its volume, when the file system gives one.
-std::optional<BY_HANDLE_FILE_INFORMATION> FileIdentity(const std::string& path) {
-    HANDLE file =
-        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool read = GetFileInformationByHandle(file, &info) != FALSE;
-    CloseHandle(file);
-    if (!read || (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0)) return std::nullopt;
-    return info;
-}
-
-// Whether writing `outputPath` would replace the file at `sourcePath`: the same name as Windows
-// compares names, or another name of the same existing file (a short name, a link).
-bool NamesTheSourceFile(const std::string& sourcePath, const std::string& outputPath) {
-    const std::string source = FullPath(sourcePath);
-    const std::string output = FullPath(outputPath);
-    if (IsSameFilePath(source, output)) return true;
-    const auto outputId = FileIdentity(output);
-    if (!outputId) return false;
-    const auto sourceId = FileIdentity(source);
-    return sourceId && sourceId->dwVolumeSerialNumber == outputId->dwVolumeSerialNumber &&
-           sourceId->nFileIndexHigh == outputId->nFileIndexHigh &&
-           sourceId->nFileIndexLow == outputId->nFileIndexLow;
-}
-
-// A bitmap of that size can be made: both sides above 0 and its 32-bit pixels addressable with
-// the signed 32-bit stride arithmetic of the imaging layer.
-bool CanHoldBitmap(PixelSize size) {
-    constexpr std::int64_t kMostBytes = 0x7FFFFFFF;
-    return size.width > 0 && size.height > 0 &&
-           static_cast<std::int64_t>(size.width) * size.height * 4 <= kMostBytes;
-}
-
-// GetTempFileNameA appends a name of up to 14 characters to the folder, within MAX_PATH.
-constexpr std::size_t kLongestTemporaryFolder = MAX_PATH - 14;
-
-// An existing file marked read-only. Windows refuses to replace one; the run keeps it as well
-// where the mark is not enforced (an administrator's session), so a picture the user protected
-// is never written over.
-bool IsReadOnlyFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
-           !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Writes the canvas under a temporary name in the output folder and moves it into place only
-// when the encoder succeeded, so that a failed save never leaves a damaged file nor destroys a
-// picture already there. The format follows the final name's extension.
-bool SaveInPlaceOf(Canvas& canvas, const std::string& outputFolder, const std::string& outputPath) {
-    // The ANSI file calls take paths shorter than MAX_PATH. A longer one may come back cut, and
-    // a cut name would have the picture written somewhere else: it is not written at all.
-    if (outputPath.size() >= MAX_PATH || outputFolder.size() > kLongestTemporaryFolder) {
-        return false;
-    }
-    if (IsReadOnlyFile(outputPath)) return false;
-    char temporary[MAX_PATH] = {};
-    if (GetTempFileNameA(outputFolder.c_str(), "tuc", 0, temporary) == 0) return false;
-    const bool saved =
-        canvas.SaveToFile(temporary, FormatCodeForPath(outputPath)) == gdip::kOk &&
-        MoveFileExA(temporary, outputPath.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-    if (!saved) DeleteFileA(temporary);
-    return saved;
-}
-
-constexpr std::uint32_t kFlattenBackground = 0xFFFFFF;  // white
-
-void DrawTextWatermark(Canvas& canvas, const ConversionSettings& settings, const RunWatermark& mark,
-                       PixelPoint at) {
-    const WatermarkTextStyle& style = TheWatermarkTextStyle();
-    std::optional<COLORREF> shadowColour, glowColour;
-    std::optional<int> shadowOffset, shadowOpacity, glowWidth, glowOpacity;
-    if (style.shadow) {
-        shadowColour = style.shadowColour;
-        shadowOffset = 4;
-        shadowOpacity = settings.opacity;
-    }
-    if (style.glow) {
-        glowColour = style.glowColour;
-        glowWidth = 2;
-        glowOpacity = settings.opacity;
-    }
-    canvas.DrawEffectText(settings.watermarkText, static_cast<float>(at.x),
-                          static_cast<float>(at.y), mark.font, mark.brush, shadowColour,
-                          shadowOffset, shadowOpacity, glowColour, glowWidth, glowOpacity);
-}
-
-enum class PictureResult { kWritten, kSkippedSource, kLoadFailed, kSaveFailed };
-
-PictureResult ConvertOnePicture(Canvas& canvas, const ConversionSettings& settings,
-                                const RunWatermark& mark, const std::string& sourcePath,
-                                const std::string& outputPath) {
-    if (NamesTheSourceFile(sourcePath, outputPath)) return PictureResult::kSkippedSource;
-    StageTimer decoding(Stage::kDecode);
-    GdipImage source = LoadPictureFile(sourcePath);
-    decoding.Stop();
-    if (!source) return PictureResult::kLoadFailed;
-    int width = 0, height = 0;
-    PictureSize(source.Handle(), &width, &height);
-    // A picture too big to be held as pixels cannot be drawn: GDI+ may read only its header when
-    // loading it and fail later, unnoticed, when drawing it, which would write a blank picture.
-    if (!CanHoldBitmap({width, height})) return PictureResult::kLoadFailed;
-    const PixelSize target = TargetSize(width, height, settings);
-    PixelPoint at;
-    if (mark.width > 0) {
-        at = WatermarkPosition(target.width, target.height, mark.width, mark.height,
-                               settings.position);
-    }
-    StageTimer scaling(Stage::kScale);
-    // An opaque picture stays opaque under either watermark: its canvas has no alpha, so it needs
-    // no flattening and its encoder gets a quarter less to write (a smaller PNG or TIFF too).
-    std::optional<gdip::PixelFormat> canvasFormat;
-    if (IsOpaquePicture(source.Handle())) canvasFormat = gdip_pixel_format::k24bppRGB;
-    if (!CanHoldBitmap(target) ||
-        !canvas.CreateBlank(target.width, target.height, std::nullopt, canvasFormat)) {
-        return PictureResult::kSaveFailed;
-    }
-    canvas.DrawImage(source.Handle(), 0, 0, target.width, target.height);
-    // Only the drawn pixels are needed from here on: the source goes before the encoder runs.
-    DisposePicture(source);
-    scaling.Stop();
-    StageTimer watermarking(Stage::kWatermark);
-    if (settings.doTextWatermark) {
-        DrawTextWatermark(canvas, settings, mark, at);
-    } else if (mark.picture) {
-        canvas.DrawImage(mark.picture.Handle(), at.x, at.y, mark.width, mark.height);
-    }
-    watermarking.Stop();
-    // A format without alpha shows the picture as a viewer shows it, over white: its encoder
-    // would drop the alpha and bring out what lies under transparent pixels (black).
-    if (FormatKeepsNoAlpha(FormatCodeForPath(outputPath))) {
-        StageTimer flattening(Stage::kFlatten);
-        FlattenOnto(canvas.Image(), kFlattenBackground);
-    }
-    // The encoder's own time is its stage's: this one keeps the file work around it.
-    StageTimer saving(Stage::kMoveIntoPlace);
-    const bool saved = SaveInPlaceOf(canvas, settings.outputFolder, outputPath);
-    canvas.Release();
-    saving.Stop();
-    if (saved) CountRecordedPicture();
-    return saved ? PictureResult::kWritten : PictureResult::kSaveFailed;
-}
-
-std::string FailureLine(PictureResult result, const std::string& fileName) {
-    switch (result) {
-        case PictureResult::kSkippedSource:
+std::string FailureLine(PictureOutcome outcome, const std::string& fileName) {
+    switch (outcome) {
+        case PictureOutcome::kSkippedSource:
             return SkippedSourceLine(fileName);
-        case PictureResult::kLoadFailed:
+        case PictureOutcome::kLoadFailed:
             return LoadFailedLine(fileName);
         default:
             return SaveFailedLine(fileName);
@@ -226,53 +49,293 @@ class ListViewRows : public KeyedRows {
     forms::Control list_;
 };
 
-// A folder in the form two names of it compare equal in: absolute, letter case folded.
-std::string FolderKey(const std::string& folder) { return FileNameKey(FullPath(folder)); }
-
-// The name a picture is written under in the output folder.
-struct HandedOutput {
-    std::string name;
-    bool renamed = false;  // not the name the picture asked for: another picture had it
-    bool held = false;     // held in the run's names until the picture turns out not written
-};
-
-// The output names of a run, decided on the GUI thread when a picture is handed out, before its
-// conversion starts.
-class RunOutputNames {
+// A batch run over the rows of the picture list.
+//
+// The window's thread keeps the course of the run as one thread would: it takes the rows in list
+// order through the walk, and for each picture in turn it logs its line, decides its output name,
+// lets messages run, then puts the picture in place or logs why not. The work itself (loading,
+// scaling, watermarking, encoding) is done ahead by the worker threads: the rows that follow the
+// picture at hand are handed to them as the list stands, each encoded into a temporary file
+// beside its output. When a picture's turn comes, the walk decides again which row is next; work
+// done for a row that is not (it was removed meanwhile) is thrown away. So what is written, under
+// which names, and the lines logged depend on the list and the files alone, never on how fast the
+// threads were. Between turns, and while it waits for a picture, the thread handles the window's
+// messages.
+//
+// Two files are kept apart from the work ahead, as one thread would keep them: the file a
+// picture's output names is not handed to a worker to be read until that picture is in place, and
+// no picture is put in place while a worker still reads the file it replaces.
+class PictureRun {
   public:
-    RunOutputNames(forms::Control list, const std::string& outputFolder)
-        : list_(list), outputFolder_(outputFolder), folderKey_(FolderKey(outputFolder)) {}
+    PictureRun(forms::Window& window, const ConversionSettings& settings)
+        : window_(window),
+          settings_(settings),
+          list_(window["超级列表框1"]),
+          log_(window["列表框1"]),
+          rows_(list_),
+          names_(list_, settings.outputFolder),
+          recipe_(RecipeForRun(settings, TheWatermarkTextStyle())),
+          workers_(ConversionThreads()),
+          mostAhead_(2 * ConversionThreads()) {}
 
-    // A picture whose wanted output is its own source keeps that name and holds nothing: it is
-    // skipped. Otherwise the first free name: not written earlier in the run, and not the file
-    // of a picture listed for the run, which is never written over either.
-    HandedOutput HandOut(const std::string& sourcePath, const std::string& wantedName) {
-        if (NamesTheSourceFile(sourcePath, outputFolder_ + wantedName)) return {wantedName};
-        const std::string name =
-            book_.Claim(wantedName, [this](const std::string& n) { return IsListedPicture(n); });
-        return {name, name != wantedName, true};
-    }
-
-    // The picture was not written: its name is free for the pictures after it.
-    void GiveBack(const HandedOutput& output) {
-        if (output.held) book_.Release(output.name);
+    ConversionOutcome Run() {
+        while (const std::optional<int> row = walk_.Next(rows_)) {
+            if (!TakeTurn(*row)) {
+                outcome_.stopped = true;
+                break;
+            }
+        }
+        if (!outcome_.stopped) log_.AppendLine(kRunDoneLine);
+        Finish();
+        return outcome_;
     }
 
   private:
-    bool IsListedPicture(const std::string& fileName) const {
-        for (int row = 0; row < list_.RowCount(); ++row) {
-            if (IsSameFileName(list_.CellText(row, 0), fileName) &&
-                IsSameFilePath(FolderKey(list_.CellText(row, 1)), folderKey_)) {
-                return true;
+    // A picture handed to the workers, waiting for its turn.
+    struct Ahead {
+        ConversionWorkers::JobId id = 0;
+        KeyedRows::Key key = 0;
+        std::string fileName;
+        std::string folder;
+        std::uint64_t revision = 0;  // the list's when the texts were read
+        bool finished = false;
+        EncodedPicture encoded;
+    };
+
+    // One picture's turn. False when the run is to stop: the window was closed, or the program
+    // asked to end.
+    bool TakeTurn(int row) {
+        Ahead& head = HeadFor(row, rows_.KeyAt(row));
+        const std::string fileName = head.fileName;
+        const std::string sourcePath = head.folder + fileName;
+        log_.AppendLine(WorkingLine(fileName));
+        const std::string wanted = OutputFileName(fileName, settings_.newExtension);
+        const bool wantedNamesSource =
+            NamesTheSourceFile(sourcePath, settings_.outputFolder + wanted);
+        const HandedOutput output = names_.HandOut(wantedNamesSource, wanted);
+        if (output.renamed) log_.AppendLine(SavedAsLine(output.name));
+        const std::string outputPath = settings_.outputFolder + output.name;
+        if (output.held) pendingOutput_ = FullPath(outputPath);
+        HandOutAhead();
+        if (!KeepWindowAlive()) return false;
+        PictureOutcome outcome = PictureOutcome::kSkippedSource;
+        if (wantedNamesSource) {
+            Drop(head);
+        } else {
+            if (!WaitForHead()) return false;
+            if (output.renamed && NamesTheSourceFile(sourcePath, outputPath)) {
+                DiscardEncoded(head.encoded);
+            } else {
+                if (!WaitUntil([this] { return !AWorkerReads(pendingOutput_); })) return false;
+                outcome = PutInPlace(head.encoded, outputPath).outcome;
             }
         }
-        return false;
+        pendingOutput_.clear();
+        ahead_.pop_front();
+        if (outcome != PictureOutcome::kWritten) {
+            names_.GiveBack(output);
+            ++outcome_.picturesNotWritten;
+            outcome_.namesNotWritten.push_back(fileName);
+            log_.AppendLine(FailureLine(outcome, fileName));
+        }
+        return true;
     }
 
+    // The picture of the row whose turn it is, at the front of the pictures handed out ahead.
+    // Those before it belong to rows that went meanwhile: their work is thrown away. A row not
+    // handed out yet, or whose texts changed since, is handed out now, before any other.
+    Ahead& HeadFor(int row, KeyedRows::Key key) {
+        const auto found = std::find_if(ahead_.begin(), ahead_.end(),
+                                        [key](const Ahead& a) { return a.key == key; });
+        const std::size_t before = static_cast<std::size_t>(found - ahead_.begin());
+        for (std::size_t i = 0; i < before; ++i) DropFront();
+        if (!ahead_.empty() && list_.RowsRevision() != ahead_.front().revision) {
+            Ahead& head = ahead_.front();
+            if (list_.CellText(row, 0) != head.fileName || list_.CellText(row, 1) != head.folder) {
+                DropFront();
+            } else {
+                head.revision = list_.RowsRevision();
+            }
+        }
+        if (ahead_.empty()) HandOut(row, key, /*first=*/true);
+        return ahead_.front();
+    }
+
+    // Hands the rows after the last picture handed out to the workers, as the list stands, until
+    // enough are ahead to keep every worker busy.
+    void HandOutAhead() {
+        while (!ahead_.empty() && ahead_.size() < mostAhead_) {
+            const int last = rows_.RowWithKey(ahead_.back().key);
+            if (last < 0) return;  // its row went: the next turn sorts the pictures ahead out
+            std::optional<int> next;
+            for (int row = last + 1; row < rows_.Count() && !next; ++row) {
+                const KeyedRows::Key key = rows_.KeyAt(row);
+                if (key != 0 && !walk_.HandedOut(key) && !IsAhead(key)) next = row;
+            }
+            if (!next) return;
+            // A picture that would read the file the picture at hand is about to write waits
+            // until that file is in place.
+            const std::string source =
+                FullPath(list_.CellText(*next, 1) + list_.CellText(*next, 0));
+            if (!pendingOutput_.empty() && IsSameFilePath(source, pendingOutput_)) return;
+            HandOut(*next, rows_.KeyAt(*next), /*first=*/false);
+        }
+    }
+
+    bool IsAhead(KeyedRows::Key key) const {
+        return std::any_of(ahead_.begin(), ahead_.end(),
+                           [key](const Ahead& a) { return a.key == key; });
+    }
+
+    void HandOut(int row, KeyedRows::Key key, bool first) {
+        Ahead picture;
+        picture.id = ++lastJob_;
+        picture.key = key;
+        picture.revision = list_.RowsRevision();
+        picture.fileName = list_.CellText(row, 0);
+        picture.folder = list_.CellText(row, 1);
+        Submit(picture, JobFor(picture), first);
+        ahead_.push_back(std::move(picture));
+    }
+
+    void Submit(const Ahead& picture, PictureJob job, bool first) {
+        reading_[picture.id] = FullPath(job.sourcePath);
+        if (first) {
+            workers_.SubmitFirst(picture.id, std::move(job));
+        } else {
+            workers_.Submit(picture.id, std::move(job));
+        }
+    }
+
+    // Whether a job handed to the workers and not finished reads the file at the full path.
+    bool AWorkerReads(const std::string& fullPath) const {
+        return std::any_of(reading_.begin(), reading_.end(), [&fullPath](const auto& job) {
+            return IsSameFilePath(job.second, fullPath);
+        });
+    }
+
+    PictureJob JobFor(const Ahead& picture) const {
+        PictureJob job;
+        job.sourcePath = picture.folder + picture.fileName;
+        job.outputPath =
+            settings_.outputFolder + OutputFileName(picture.fileName, settings_.newExtension);
+        // A numbered name keeps the extension, so the format is known before the name is.
+        job.formatCode = FormatCodeForPath(job.outputPath);
+        job.recipe = recipe_;
+        return job;
+    }
+
+    // Waits until the workers have finished the picture at hand. A worker that found the wanted
+    // output to be the source file did no work; when this thread, asking at the picture's turn,
+    // finds otherwise (the files changed meanwhile), the picture is converted now without that
+    // check. False when the run is to stop.
+    bool WaitForHead() {
+        Ahead& head = ahead_.front();
+        for (;;) {
+            if (!WaitUntil([&head] { return head.finished; })) return false;
+            if (head.encoded.outcome != PictureOutcome::kSkippedSource) return true;
+            head.finished = false;
+            head.id = ++lastJob_;
+            PictureJob job = JobFor(head);
+            job.checkSource = false;
+            Submit(head, std::move(job), /*first=*/true);
+        }
+    }
+
+    // Handles messages and files what the workers finish until `done` holds. False when the run
+    // is to stop.
+    template <typename Condition>
+    bool WaitUntil(Condition done) {
+        TakeFinished();
+        while (!done()) {
+            forms::WaitForHandleOrMessage(workers_.Signal());
+            if (!KeepWindowAlive()) return false;
+            TakeFinished();
+        }
+        return true;
+    }
+
+    // Files what the workers finished with the pictures ahead; the work of pictures dropped
+    // meanwhile is thrown away.
+    void TakeFinished() {
+        for (ConversionWorkers::Finished& finished : workers_.TakeFinished()) {
+            reading_.erase(finished.id);
+            const auto picture = std::find_if(
+                ahead_.begin(), ahead_.end(),
+                [&finished](const Ahead& a) { return !a.finished && a.id == finished.id; });
+            if (picture == ahead_.end()) {
+                DiscardEncoded(finished.encoded);
+                continue;
+            }
+            picture->finished = true;
+            picture->encoded = std::move(finished.encoded);
+        }
+    }
+
+    void DropFront() {
+        Drop(ahead_.front());
+        ahead_.pop_front();
+    }
+
+    // The picture will not be put in place: its job is withdrawn, or its work thrown away when
+    // it comes.
+    void Drop(Ahead& picture) {
+        if (picture.finished) {
+            DiscardEncoded(picture.encoded);
+        } else if (workers_.Withdraw(picture.id)) {
+            reading_.erase(picture.id);
+        }
+        picture.finished = true;
+        picture.encoded = EncodedPicture();
+    }
+
+    // Lets the window's messages run. False when the window went, a close was asked for, or
+    // the program is to end.
+    bool KeepWindowAlive() {
+        if (!forms::ProcessPendingMessages()) {
+            quitAsked_ = true;
+            return false;
+        }
+        return window_.Exists() && !CloseRequestedDuringRun();
+    }
+
+    // The run is over: the workers give up what they still have, and end. Messages keep being
+    // handled until they have (unless the program is ending); no picture of theirs stays behind.
+    void Finish() {
+        for (Ahead& picture : ahead_) Drop(picture);
+        ahead_.clear();
+        workers_.Abandon();
+        while (!workers_.Ended()) {
+            if (quitAsked_) {
+                WaitForSingleObject(workers_.Signal(), INFINITE);
+            } else {
+                forms::WaitForHandleOrMessage(workers_.Signal());
+                quitAsked_ = !forms::ProcessPendingMessages();
+            }
+        }
+        workers_.Join();
+        TakeFinished();
+    }
+
+    forms::Window& window_;
+    const ConversionSettings& settings_;
     forms::Control list_;
-    std::string outputFolder_;
-    std::string folderKey_;
-    OutputNameBook book_;
+    forms::Control log_;
+    ListViewRows rows_;
+    RowWalk walk_;
+    RunOutputNames names_;
+    std::shared_ptr<const ConversionRecipe> recipe_;
+    ConversionWorkers workers_;
+    std::size_t mostAhead_;
+    std::deque<Ahead> ahead_;
+    // The full path of the source of each job the workers have and have not finished.
+    std::unordered_map<ConversionWorkers::JobId, std::string> reading_;
+    // The full path of the output of the picture at hand, from its name's hand-out until it is
+    // put in place or not.
+    std::string pendingOutput_;
+    ConversionWorkers::JobId lastJob_ = 0;
+    bool quitAsked_ = false;
+    ConversionOutcome outcome_;
 };
 
 }  // namespace
@@ -280,38 +343,6 @@ class RunOutputNames {
 ConversionOutcome ConvertPictures(forms::Window& window) {
     // A copy: messages handled during the run cannot change the options of the pictures to come.
     const ConversionSettings settings = TheConversionSettings();
-    forms::Control list = window["超级列表框1"];
-    forms::Control log = window["列表框1"];
-    RunWatermark mark;
-    PrepareWatermark(settings, mark);
-    Canvas canvas;
-    ConversionOutcome outcome;
-    // The list stays open to the user during the run: its rows are followed by their keys, and
-    // the next one is looked up again before each picture.
-    const ListViewRows rows(list);
-    RowWalk walk;
-    RunOutputNames names(list, settings.outputFolder);
-    while (const std::optional<int> row = walk.Next(rows)) {
-        const std::string fileName = list.CellText(*row, 0);
-        const std::string sourcePath = list.CellText(*row, 1) + fileName;
-        log.AppendLine(WorkingLine(fileName));
-        const HandedOutput output =
-            names.HandOut(sourcePath, OutputFileName(fileName, settings.newExtension));
-        if (output.renamed) log.AppendLine(SavedAsLine(output.name));
-        forms::ProcessPendingMessages();
-        if (!window.Exists() || CloseRequestedDuringRun()) {
-            outcome.stopped = true;
-            return outcome;
-        }
-        const PictureResult result = ConvertOnePicture(canvas, settings, mark, sourcePath,
-                                                       settings.outputFolder + output.name);
-        if (result != PictureResult::kWritten) {
-            names.GiveBack(output);
-            ++outcome.picturesNotWritten;
-            outcome.namesNotWritten.push_back(fileName);
-            log.AppendLine(FailureLine(result, fileName));
-        }
-    }
-    log.AppendLine(kRunDoneLine);
-    return outcome;
+    PictureRun run(window, settings);
+    return run.Run();
 }

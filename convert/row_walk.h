@@ -28,6 +28,9 @@ class RowWalk {
     // no row is left.
     std::optional<int> Next(const KeyedRows& rows);
 
+    // Whether the row with the key was handed out.
+    bool HandedOut(KeyedRows::Key key) const { return handed_.count(key) != 0; }
+
   private:
     std::vector<KeyedRows::Key> order_;          // keys handed out, in order
     std::unordered_set<KeyedRows::Key> handed_;  // the same keys, for look-up

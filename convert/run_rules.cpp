@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "app/settings_values.h"
-#include "forms/runtime/text.h"
+#include "base/text.h"
 
 std::int32_t TruncateToInt32(double value) {
     if (std::isnan(value)) return 0;
@@ -102,7 +102,21 @@ std::vector<SettingsEntry> RunSettingsEntries(const MainWindowRunOptions& option
     };
 }
 
+TargetSizeRule SizeRuleOf(const ConversionSettings& settings) {
+    TargetSizeRule rule;
+    rule.bySize = settings.bySize;
+    rule.byPercent = settings.byPercent;
+    rule.targetWidth = settings.targetWidth;
+    rule.targetHeight = settings.targetHeight;
+    rule.scaleFactor = settings.scaleFactor;
+    return rule;
+}
+
 PixelSize TargetSize(std::int32_t width, std::int32_t height, const ConversionSettings& settings) {
+    return TargetSize(width, height, SizeRuleOf(settings));
+}
+
+PixelSize TargetSize(std::int32_t width, std::int32_t height, const TargetSizeRule& settings) {
     const double w = width;
     const double h = height;
     if (settings.bySize) {

@@ -77,11 +77,22 @@ struct SettingsEntry {
 std::vector<SettingsEntry> RunSettingsEntries(const MainWindowRunOptions& options,
                                               const std::string& outputFolder);
 
+// How a run sizes its pictures: the size fields of ConversionSettings.
+struct TargetSizeRule {
+    bool bySize = false;
+    bool byPercent = false;
+    std::int32_t targetWidth = 0;   // 0: not requested
+    std::int32_t targetHeight = 0;  // 0: not requested
+    float scaleFactor = 0.0f;       // percentage / 100
+};
+TargetSizeRule SizeRuleOf(const ConversionSettings& settings);
+
 // The size a picture of `width` × `height` is drawn at, by the first rule that applies:
 // by size, both sides requested: exactly them (aspect not kept); one side: that side and the
 // other in proportion (multiplication before division); none: the picture's own size. By
 // percent: both sides × the factor. Otherwise the own size. A request is any non-zero side, so
 // negative ones count. A zero or negative side means no picture can be drawn.
+PixelSize TargetSize(std::int32_t width, std::int32_t height, const TargetSizeRule& rule);
 PixelSize TargetSize(std::int32_t width, std::int32_t height, const ConversionSettings& settings);
 
 // The watermark's top-left corner on a picture of `width` × `height`, for a watermark of

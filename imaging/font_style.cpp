@@ -1,7 +1,5 @@
 #include "imaging/font_style.h"
 
-#include "app/watermark_text_style.h"
-
 WatermarkFontFlags MapFontStyle(std::int32_t fontStyleCode, bool underline, bool strikeout) {
     WatermarkFontFlags flags;
     switch (fontStyleCode) {

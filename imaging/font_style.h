@@ -4,6 +4,14 @@
 
 #include <cstdint>
 
+// FontStyleCode: how the settings store a text watermark's style.
+enum FontStyleCode : std::int32_t {
+    kStyleRegular = 1,
+    kStyleBold = 2,
+    kStyleItalic = 3,
+    kStyleBoldItalic = 4,
+};
+
 // GDI+ font style bits.
 constexpr std::int32_t kGdipStyleBold = 1;
 constexpr std::int32_t kGdipStyleItalic = 2;

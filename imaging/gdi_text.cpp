@@ -1,7 +1,5 @@
 #include "imaging/gdi_text.h"
 
-#include "app/watermark_text_style.h"
-#include "convert/conversion_settings.h"
 #include "imaging/font_style.h"
 #include "imaging/gdip_font.h"
 
@@ -111,12 +109,32 @@ std::string DrawableFace(const std::string& face) {
     return genericName.empty() ? face : genericName;
 }
 
-void PrepareTextWatermark(std::int32_t& width, std::int32_t& height, GdipFont& font) {
-    const WatermarkTextStyle& style = TheWatermarkTextStyle();
-    const WatermarkFontFlags flags = MapFontStyle(style.style, style.underline, style.strikeout);
-    const std::string face = DrawableFace(style.face);
-    GdiFont gdiFont = CreateGdiFont(EmHeight(style.size), 0, 0, 0, flags.bold, flags.italic,
-                                    style.underline, style.strikeout, face);
-    font.Create(face, static_cast<float>(style.size), flags.gdipStyle, gdip::kUnitPixel);
-    MeasureText(TheConversionSettings().watermarkText, width, height, gdiFont.Get(), nullptr);
+WatermarkFont ResolveWatermarkFont(const WatermarkFontSettings& settings) {
+    WatermarkFont font;
+    font.face = DrawableFace(settings.face);
+    font.size = settings.size;
+    font.flags = MapFontStyle(settings.styleCode, settings.underline, settings.strikeout);
+    font.underline = settings.underline;
+    font.strikeout = settings.strikeout;
+    return font;
+}
+
+gdip::Status CreateWatermarkFont(const WatermarkFont& watermarkFont, GdipFont& font) {
+    return font.Create(watermarkFont.face, static_cast<float>(watermarkFont.size),
+                       watermarkFont.flags.gdipStyle, gdip::kUnitPixel);
+}
+
+void MeasureWatermarkText(const WatermarkFont& watermarkFont, const std::string& text,
+                          std::int32_t& width, std::int32_t& height) {
+    GdiFont gdiFont = CreateGdiFont(EmHeight(watermarkFont.size), 0, 0, 0, watermarkFont.flags.bold,
+                                    watermarkFont.flags.italic, watermarkFont.underline,
+                                    watermarkFont.strikeout, watermarkFont.face);
+    MeasureText(text, width, height, gdiFont.Get(), nullptr);
+}
+
+void PrepareTextWatermark(const WatermarkFontSettings& settings, const std::string& text,
+                          std::int32_t& width, std::int32_t& height, GdipFont& font) {
+    const WatermarkFont watermarkFont = ResolveWatermarkFont(settings);
+    CreateWatermarkFont(watermarkFont, font);
+    MeasureWatermarkText(watermarkFont, text, width, height);
 }

@@ -2,7 +2,9 @@
 // measured with GDI on a display DC, and the placement of the watermark follows that size.
 #pragma once
 
+#include "imaging/font_style.h"
 #include "imaging/gdi_handles.h"
+#include "imaging/gdiplus_api.h"
 
 #include <windows.h>
 
@@ -37,7 +39,37 @@ constexpr std::int32_t EmHeight(std::int32_t size) { return size > 0 ? -size : s
 // long as GDI+ runs.
 std::string DrawableFace(const std::string& face);
 
-// The batch run's text watermark set-up, from the stored watermark font settings and the run's
-// watermark text: creates the GDI+ font in `font` and measures the text in a GDI font of the
-// same face and em, so that the measured box holds the text as drawn.
-void PrepareTextWatermark(std::int32_t& width, std::int32_t& height, GdipFont& font);
+// A text watermark's font as the settings hold it.
+struct WatermarkFontSettings {
+    std::string face;
+    std::int32_t size = 0;       // em height in pixels
+    std::int32_t styleCode = 1;  // FontStyleCode
+    bool underline = false;
+    bool strikeout = false;
+};
+
+// The font a text watermark is drawn and measured in: the drawable face, the em in pixels and the
+// style. A plain value: every thread that draws the watermark makes its own GDI+ font from it.
+struct WatermarkFont {
+    std::string face;
+    std::int32_t size = 0;
+    WatermarkFontFlags flags;
+    bool underline = false;
+    bool strikeout = false;
+};
+
+// The settings' font made drawable (DrawableFace) and its style code mapped (MapFontStyle).
+WatermarkFont ResolveWatermarkFont(const WatermarkFontSettings& settings);
+
+// The GDI+ font of the watermark, in pixels, into `font`; the GDI+ status.
+gdip::Status CreateWatermarkFont(const WatermarkFont& watermarkFont, GdipFont& font);
+
+// The box the text takes when drawn in the font: measured with GDI on a display DC, in a GDI font
+// of the same face and em.
+void MeasureWatermarkText(const WatermarkFont& watermarkFont, const std::string& text,
+                          std::int32_t& width, std::int32_t& height);
+
+// The batch run's text watermark set-up in one step, from the watermark font settings and the
+// run's watermark text: the GDI+ font in `font` and the measured box of the text.
+void PrepareTextWatermark(const WatermarkFontSettings& settings, const std::string& text,
+                          std::int32_t& width, std::int32_t& height, GdipFont& font);

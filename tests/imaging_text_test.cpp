@@ -1,8 +1,6 @@
 // GDI fonts and text metrics, the watermark's font set-up, and the GDI+ font wrappers.
 #include "imaging_test_support.h"
 
-#include "app/watermark_text_style.h"
-#include "convert/conversion_settings.h"
 #include "imaging/gdi_text.h"
 #include "imaging/gdip_font.h"
 
@@ -129,20 +127,7 @@ TEST(MeasureText, AnEmptyTextHasNoWidth) {
 // is 400.
 const char kLatinFace[] = "DejaVu Sans";
 
-class WatermarkFontTest : public imaging_test::GdiplusTest {
-  protected:
-    void SetUp() override {
-        savedStyle_ = TheWatermarkTextStyle();
-        savedText_ = TheConversionSettings().watermarkText;
-    }
-    void TearDown() override {
-        TheWatermarkTextStyle() = savedStyle_;
-        TheConversionSettings().watermarkText = savedText_;
-    }
-
-    WatermarkTextStyle savedStyle_;
-    std::string savedText_;
-};
+class WatermarkFontTest : public imaging_test::GdiplusTest {};
 
 TEST_F(WatermarkFontTest, PrepareTextWatermarkMakesTheFontAndMeasuresTheRunsText) {
     struct Case {
@@ -159,17 +144,16 @@ TEST_F(WatermarkFontTest, PrepareTextWatermarkMakesTheFontAndMeasuresTheRunsText
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WatermarkTextStyle& style = TheWatermarkTextStyle();
-        style.face = kLatinFace;
-        style.size = 30;
-        style.style = c.code;
-        style.underline = c.underline;
-        style.strikeout = c.strikeout;
-        TheConversionSettings().watermarkText = "Yu\r\nQue";
+        WatermarkFontSettings settings;
+        settings.face = kLatinFace;
+        settings.size = 30;
+        settings.styleCode = c.code;
+        settings.underline = c.underline;
+        settings.strikeout = c.strikeout;
 
         GdipFont font;
         std::int32_t width = -1, height = -1;
-        PrepareTextWatermark(width, height, font);
+        PrepareTextWatermark(settings, "Yu\r\nQue", width, height, font);
         ASSERT_NE(nullptr, font.Handle());
         std::int32_t gdipStyle = -1, unit = -1;
         float size = 0;
