@@ -1,9 +1,11 @@
 // The built program itself: started from a folder of its own, it shows its main window, and its
-// close button ends the process without leaving a settings file behind. Its version block names
-// the product, describes the file in Chinese and carries the project's version.
+// close button ends the process without leaving a settings file behind; closed during a run, it
+// ends as cleanly and leaves only whole pictures. Its version block names the product, describes
+// the file in Chinese and carries the project's version.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <winver.h>
 
 #include <algorithm>
@@ -13,7 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/canvas.h"
+#include "imaging/image_format.h"
+#include "tests/imaging_test_support.h"
 #include "tests/support/main_window_harness.h"
+#include "tests/support/run_support.h"
 
 using testing_support::ScratchFolder;
 
@@ -186,6 +192,118 @@ TEST(ProgramRun, RunsPastTheBannerTimerWithoutAnyDialogAndClosesCleanly) {
     for (const std::string& dialog : appeared) ADD_FAILURE() << "a window appeared: " << dialog;
     ASSERT_TRUE(ended) << "the process did not end after its close button";
     EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+// The top-level window of the process with that caption (a dialog), or null.
+HWND FindWindowOf(DWORD processId, const std::string& caption) {
+    HWND window = nullptr;
+    while ((window = FindWindowExA(nullptr, window, nullptr, caption.c_str())) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId && IsWindowVisible(window)) return window;
+    }
+    return nullptr;
+}
+
+// Polls `found` every 50 ms for up to `milliseconds`; the last answer.
+template <typename Found>
+auto PollFor(DWORD milliseconds, Found found) -> decltype(found()) {
+    auto answer = found();
+    for (DWORD start = GetTickCount(); !answer && GetTickCount() - start < milliseconds;) {
+        Sleep(50);
+        answer = found();
+    }
+    return answer;
+}
+
+// The control of the main window at the point (x, y) of its client area.
+HWND ControlAt(HWND window, int x, int y) {
+    HWND control = ChildWindowFromPointEx(window, POINT{x, y}, CWP_SKIPINVISIBLE);
+    return control == window ? nullptr : control;
+}
+
+// The open-file dialog of another process answered as a user would: the folder typed into its
+// file name box and opened, then the names typed there and opened.
+void OpenFilesInDialog(HWND dialog, const std::string& folder, const std::string& names) {
+    constexpr int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
+    HWND box = GetDlgItem(dialog, kFileNameCombo);
+    if (box == nullptr) box = GetDlgItem(dialog, kFileNameEdit);
+    ASSERT_NE(nullptr, box) << "no file name box in the open-file dialog";
+    DWORD_PTR ignored = 0;
+    for (const std::string& text : {folder, names}) {
+        SendMessageTimeoutA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL,
+                            30000, &ignored);
+        SendMessageTimeoutA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                            reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)), SMTO_NORMAL, 30000,
+                            &ignored);
+    }
+}
+
+// The options of a run written into the settings file the program reads at start: PNG at 50%
+// with a text watermark, into `outputFolder`.
+void WriteRunSettings(const std::string& settingsPath, const std::string& outputFolder) {
+    const std::pair<const char*, std::string> job[] = {
+        {"保存目录", outputFolder}, {"转换格式", "真"},   {"新格式", "PNG"},  {"改变尺寸", "真"},
+        {"按尺寸", "假"},           {"按百分比", "真"},   {"百分比", "50"},   {"文字水印", "真"},
+        {"文字内容", "榆雀 Yuque"}, {"水印位置", "右下"}, {"水印透明", "90"},
+    };
+    for (const auto& [key, value] : job) {
+        WritePrivateProfileStringA("转换设置", key, value.c_str(), settingsPath.c_str());
+    }
+}
+
+class ProgramRunTest : public imaging_test::GdiplusTest {};
+
+// Closed while its workers convert: the close waits for them, no message box comes up, the
+// process ends with exit code 0, and the output folder holds only whole pictures.
+TEST_F(ProgramRunTest, ClosedDuringARunItEndsCleanlyLeavingOnlyWholePictures) {
+    ScratchFolder folder;
+    const std::string pictures = folder.File("图片\\"), output = folder.File("输出\\");
+    CreateDirectoryA(pictures.c_str(), nullptr);
+    std::string names;
+    constexpr int kPictures = 8;
+    for (int i = 0; i < kPictures; ++i) {
+        const std::string name = "photo" + std::to_string(i) + ".jpg";
+        GdipImage photo = imaging_test::PhotoLikePicture(1600, 1200);
+        testing_support::SavePicture(photo.Handle(), pictures + name, kFormatJpeg);
+        names += "\"" + name + "\" ";
+    }
+    WriteRunSettings(folder.File("图象转换.Bin"), output);
+    StartedProgram program(folder);
+    ASSERT_TRUE(program.Started()) << BuiltProgram();
+    HWND window = program.WaitForMainWindow();
+    ASSERT_NE(window, nullptr) << "no main window appeared";
+    const DWORD processId = [&] {
+        DWORD id = 0;
+        GetWindowThreadProcessId(window, &id);
+        return id;
+    }();
+
+    PostMessageA(ControlAt(window, 8 + 60, 410 + 18), BM_CLICK, 0, 0);  // 按钮_添加图片
+    HWND dialog = PollFor(60000, [&] { return FindWindowOf(processId, "选择要转换的图片"); });
+    ASSERT_NE(nullptr, dialog) << "the open-file dialog did not appear";
+    ASSERT_NO_FATAL_FAILURE(OpenFilesInDialog(dialog, pictures, names));
+    HWND list = FindWindowExA(window, nullptr, WC_LISTVIEWA, nullptr);
+    ASSERT_NE(nullptr, list);
+    ASSERT_TRUE(PollFor(30000, [&] {
+        return SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == kPictures;
+    })) << "the pictures were not listed";
+
+    PostMessageA(ControlAt(window, 648 + 37, 462 + 37), BM_CLICK, 0, 0);  // 按钮_开始转换
+    ASSERT_TRUE(PollFor(120000, [&] { return !testing_support::FilesIn(output).empty(); }))
+        << "the run wrote nothing";
+    // The first file to appear is a temporary one or the first picture: the workers are busy.
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitForExit(60000)) << "the process did not end after the close";
+    EXPECT_EQ(0u, program.ExitCode());
+    const std::vector<std::string> left = testing_support::FilesIn(output);
+    for (const std::string& name : left) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(".png", name.substr(name.size() - 4)) << "only pictures are left";
+        const testing_support::DecodedSize size = testing_support::PictureSizeOf(output + name);
+        EXPECT_EQ(800, size.width) << "a whole picture";
+        EXPECT_EQ(600, size.height);
+    }
 }
 
 // The program's version block as Explorer's file properties read it.
