@@ -8,6 +8,7 @@
 #include "imaging/stage_times.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -100,15 +101,54 @@ void ApplyExifOrientation(gdip::GpImage* image, HeaderOrientation fromHeader) {
 
 Canvas::~Canvas() { Release(); }
 
+namespace {
+
+int BitsPerPixel(gdip::PixelFormat format) { return (format >> 8) & 0xFF; }
+
+// The bytes of one row of a bitmap, rounded up to whole 32-bit words as GDI+ lays rows out.
+long long RowBytes(int width, gdip::PixelFormat format) {
+    return (static_cast<long long>(width) * BitsPerPixel(format) + 31) / 32 * 4;
+}
+
+}  // namespace
+
+INT Canvas::StrideOf(int width, gdip::PixelFormat format) {
+    return static_cast<INT>(RowBytes(width, format));
+}
+
+BYTE* Canvas::ReusedPixels(int width, int height, gdip::PixelFormat format) {
+    // Within what GDI+ takes for a stride and what the imaging layer addresses (signed 32 bits).
+    constexpr long long kMostBytes = 0x7FFFFFFF;
+    if (width <= 0 || height <= 0 || BitsPerPixel(format) == 0) return nullptr;
+    const long long rowBytes = RowBytes(width, format);
+    if (rowBytes > kMostBytes || rowBytes * height > kMostBytes) return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(rowBytes * height);
+    try {
+        if (pixels_.size() < bytes) {
+            // The old block goes first: never two of them at once.
+            pixels_ = std::vector<BYTE>();
+            pixels_.resize(bytes);
+        }
+    } catch (const std::bad_alloc&) {
+        pixels_ = std::vector<BYTE>();
+        return nullptr;
+    }
+    // A blank bitmap starts transparent black (black without alpha), as GDI+ makes its own.
+    std::fill_n(pixels_.begin(), bytes, BYTE{0});
+    return pixels_.data();
+}
+
 bool Canvas::CreateBlank(int width, int height, std::optional<COLORREF> fillColour,
                          std::optional<gdip::PixelFormat> pixelFormat) {
     EnsureCanvasGdiplus();
     Release();
     width_ = width;
     height_ = height;
+    const gdip::PixelFormat format = pixelFormat.value_or(gdip::kPixelFormat32bppARGB);
     gdip::GpImage* bitmap = nullptr;
-    Gdip().GdipCreateBitmapFromScan0(
-        width, height, 0, pixelFormat.value_or(gdip::kPixelFormat32bppARGB), nullptr, &bitmap);
+    BYTE* pixels = ReusedPixels(width, height, format);
+    const INT stride = pixels != nullptr ? StrideOf(width, format) : 0;
+    Gdip().GdipCreateBitmapFromScan0(width, height, stride, format, pixels, &bitmap);
     image_.Attach(bitmap);
     if (!image_) return false;
     if (!AttachGraphicsToImage()) return false;

@@ -7,7 +7,8 @@
 //
 // The canvas owns every handle it holds; images passed to the drawing operations stay their
 // caller's. Each creating operation first releases what the canvas held and makes sure the canvas
-// layer's GDI+ start-up has been made. Release keeps the width, the height and the last error.
+// layer's GDI+ start-up has been made. Release keeps the width, the height and the last error, and
+// the memory of a blank bitmap's pixels for the next one.
 //
 // Optional arguments: std::optional where an operation tests whether the argument was supplied,
 // a plain default where only its value counts.
@@ -109,7 +110,15 @@ class Canvas {
     gdip::Status DrawScaled(gdip::GpImage* picture, int x, int y, int width, int height);
     bool AttachGraphicsToImage();
     void Fill(COLORREF colour);
+    static INT StrideOf(int width, gdip::PixelFormat format);
+    // The canvas's own pixel memory for a bitmap of that size, cleared. It is kept from one
+    // bitmap to the next (a run's canvas is made again for every picture), so the system is not
+    // asked for fresh memory each time: with several threads converting at once, giving large
+    // blocks back and taking them again costs each of them time. Null when it cannot be had;
+    // GDI+ then makes the bitmap's memory itself.
+    BYTE* ReusedPixels(int width, int height, gdip::PixelFormat format);
 
+    std::vector<BYTE> pixels_;  // a CreateBlank bitmap's pixels, declared before the bitmap
     GdipImage image_;
     GdipGraphics graphics_;
     OwnedDc memoryDc_;

@@ -5,8 +5,10 @@
 #include "imaging/conversions.h"
 #include "imaging/gdip_brush.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +84,36 @@ TEST_F(CanvasTest, CreatingAgainReplacesThePicture) {
     EXPECT_EQ(6, width);
     EXPECT_EQ(9, height);
     EXPECT_EQ(0xFF0000FFu, PixelAt(canvas.Image(), 3, 3));
+}
+
+// A canvas keeps its pixel memory from one blank bitmap to the next: each new one still starts
+// blank, whatever was drawn on the one before, at any size and in either format.
+TEST_F(CanvasTest, EveryBlankBitmapStartsBlankWhatTheOneBeforeHeld) {
+    struct Case {
+        const char* name;
+        int width, height;
+        std::optional<gdip::PixelFormat> format;
+        gdip::ARGB blank;
+    } cases[] = {
+        {"the same size", 20, 10, std::nullopt, 0x00000000},
+        {"smaller", 7, 3, std::nullopt, 0x00000000},
+        {"larger", 41, 23, std::nullopt, 0x00000000},
+        {"24-bit, odd width (padded rows)", 13, 9, kPixelFormat24bppRGB, 0xFF000000},
+    };
+    Canvas canvas;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(canvas.CreateBlank(20, 10, RGB(255, 0, 0)));
+        canvas.Release();
+        ASSERT_TRUE(canvas.CreateBlank(c.width, c.height, std::nullopt, c.format));
+        int width = 0, height = 0;
+        const std::vector<gdip::ARGB> pixels = imaging_test::Pixels(canvas.Image(), width, height);
+        ASSERT_EQ(c.width, width);
+        ASSERT_EQ(c.height, height);
+        EXPECT_EQ(static_cast<std::ptrdiff_t>(pixels.size()),
+                  std::count(pixels.begin(), pixels.end(), c.blank))
+            << "every pixel blank";
+    }
 }
 
 TEST_F(CanvasTest, ReleaseEmptiesTheCanvasButKeepsItsSize) {
