@@ -78,6 +78,15 @@ class PictureRun {
           workers_(ConversionThreads()),
           mostAhead_(2 * ConversionThreads()) {}
 
+    // Left early (an exception), the workers end with the object; nothing they made is left.
+    ~PictureRun() {
+        for (Ahead& picture : ahead_) {
+            if (picture.finished) DiscardEncoded(picture.encoded);
+        }
+    }
+    PictureRun(const PictureRun&) = delete;
+    PictureRun& operator=(const PictureRun&) = delete;
+
     ConversionOutcome Run() {
         while (const std::optional<int> row = walk_.Next(rows_)) {
             if (!TakeTurn(*row)) {
@@ -143,13 +152,15 @@ class PictureRun {
 
     // The picture of the row whose turn it is, at the front of the pictures handed out ahead.
     // Those before it belong to rows that went meanwhile: their work is thrown away. A row not
-    // handed out yet, or whose texts changed since, is handed out now, before any other.
+    // handed out yet, or whose texts changed since, is handed out now, before any other, and put
+    // at the front.
     Ahead& HeadFor(int row, KeyedRows::Key key) {
         const auto found = std::find_if(ahead_.begin(), ahead_.end(),
                                         [key](const Ahead& a) { return a.key == key; });
         const std::size_t before = static_cast<std::size_t>(found - ahead_.begin());
         for (std::size_t i = 0; i < before; ++i) DropFront();
-        if (!ahead_.empty() && list_.RowsRevision() != ahead_.front().revision) {
+        if (!ahead_.empty() && ahead_.front().key == key &&
+            list_.RowsRevision() != ahead_.front().revision) {
             Ahead& head = ahead_.front();
             if (list_.CellText(row, 0) != head.fileName || list_.CellText(row, 1) != head.folder) {
                 DropFront();
@@ -157,7 +168,7 @@ class PictureRun {
                 head.revision = list_.RowsRevision();
             }
         }
-        if (ahead_.empty()) HandOut(row, key, /*first=*/true);
+        if (ahead_.empty() || ahead_.front().key != key) HandOut(row, key, /*first=*/true);
         return ahead_.front();
     }
 
@@ -195,7 +206,11 @@ class PictureRun {
         picture.fileName = list_.CellText(row, 0);
         picture.folder = list_.CellText(row, 1);
         Submit(picture, JobFor(picture), first);
-        ahead_.push_back(std::move(picture));
+        if (first) {
+            ahead_.push_front(std::move(picture));
+        } else {
+            ahead_.push_back(std::move(picture));
+        }
     }
 
     void Submit(const Ahead& picture, PictureJob job, bool first) {
