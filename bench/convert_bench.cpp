@@ -1,8 +1,9 @@
 // Times the batch run's own conversion (ConvertPictures, in the real main window, kept hidden)
 // over every picture of a folder (.jpg, .png, .bmp, .gif, .tiff), for one job, and reports the
-// time per picture, the time of each stage of a picture's conversion and the process's peak
-// memory:
-//   convert_bench <job> <pictures folder> <output folder> [watermark picture]
+// time per picture, the time of each stage of a picture's conversion (summed over the worker
+// threads) and the process's peak memory:
+//   convert_bench [--threads N] <job> <pictures folder> <output folder> [watermark picture]
+//   --threads N: the run's worker threads (default: one per processor, as the program)
 //   job 1: resize to 50% and save as PNG
 //   job 2: resize to width 1024 and save as JPG, with a text watermark with glow and shadow
 //   job 3: keep the size and save as JPG, with a picture watermark
@@ -24,6 +25,7 @@
 #include "app/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 #include "convert/convert_pictures.h"
+#include "convert/run_workers.h"
 #include "forms/runtime/form.h"
 #include "imaging/stage_times.h"
 
@@ -157,11 +159,11 @@ int Run(int job, std::string picturesFolder, std::string outputFolder,
         const double milliseconds =
             1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart;
         std::printf(
-            "job=%d pictures=%zu not_written=%d ms_per_picture=%.1f "
+            "job=%d threads=%d pictures=%zu not_written=%d ms_per_picture=%.1f "
             "working_set_before_mb=%.1f peak_working_set_mb=%.1f peak_pagefile_mb=%.1f\n",
-            job, names.size(), outcome.picturesNotWritten, milliseconds / names.size(),
-            Megabytes(before.WorkingSetSize), Megabytes(after.PeakWorkingSetSize),
-            Megabytes(after.PeakPagefileUsage));
+            job, ConversionThreads(), names.size(), outcome.picturesNotWritten,
+            milliseconds / names.size(), Megabytes(before.WorkingSetSize),
+            Megabytes(after.PeakWorkingSetSize), Megabytes(after.PeakPagefileUsage));
         PrintStages(stages.Totals(), names.size());
         std::fflush(stdout);
         if (outcome.picturesNotWritten != 0) result = 1;
@@ -173,11 +175,16 @@ int Run(int job, std::string picturesFolder, std::string outputFolder,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() >= 2 && args[0] == "--threads") {
+        SetConversionThreads(std::atoi(args[1].c_str()));
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.size() < 3) {
         std::fprintf(stderr,
-                     "usage: convert_bench <job 1|2|3|4> <pictures folder> <output folder> "
-                     "[watermark picture]\n");
+                     "usage: convert_bench [--threads N] <job 1|2|3|4> <pictures folder> "
+                     "<output folder> [watermark picture]\n");
         return 2;
     }
-    return Run(std::atoi(argv[1]), argv[2], argv[3], argc > 4 ? argv[4] : std::string());
+    return Run(std::atoi(args[0].c_str()), args[1], args[2], args.size() > 3 ? args[3] : "");
 }

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The batch conversion benchmark: the program's own conversion (convert_bench.exe under Wine)
-# against ImageMagick's convert and libvips' vips, each single-threaded and with its default
-# threads, on the same generated photo-like JPEG pictures, for the same three jobs:
+# The batch conversion benchmark: the program's own conversion (convert_bench.exe under Wine), with
+# one worker thread and with one per processor (as the program runs), against ImageMagick's
+# convert and libvips' vips, each single-threaded and with its default threads, on the same
+# generated photo-like JPEG pictures, for the same three jobs:
 #   1: resize to 50%, save as PNG
 #   2: resize to width 1024, save as JPG, text watermark with glow and shadow
 #   3: keep the size, save as JPG, picture watermark
-# (vips draws no text: its job 2 is the resize and the JPG alone.) Then the time of each stage of
-# the program's conversion of a picture, and the program's peak memory for 10 and for 40
-# pictures, to show it stays flat.
+# (vips draws no text: its job 2 is the resize and the JPG alone.) The program's runs are repeated
+# and their median taken. Then the time of each stage of the program's conversion of a picture,
+# and the program's peak memory for 10 and for 40 pictures, to show it stays flat.
 #
-#   bench/run-bench.sh [count (20)] [size (3000x2000)] [flat-size (1200x800)]
+#   bench/run-bench.sh [count (20)] [size (3000x2000)] [flat-size (1200x800)] [repeats (5)]
 #
 # Generated pictures are kept in $BUILD_DIR/bench/work (or $TUCONV_BENCH_WORK) and reused by
 # later runs.
@@ -18,6 +19,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../tools/env.sh"
 count="${1:-20}"
 size="${2:-3000x2000}"
 flat_size="${3:-1200x800}"
+repeats="${4:-5}"
 # Everything below runs with one display (a private Xvfb when there is none) and one wineserver.
 if [ -z "${TUCONV_BENCH_INSIDE:-}" ]; then
     export TUCONV_BENCH_INSIDE=1
@@ -65,18 +67,18 @@ mark="$work/mark.png"
     -draw 'roundrectangle 0,0 319,95 16,16' -fill 'rgba(20,60,160,0.9)' -font "$font" \
     -pointsize 36 -gravity center -annotate +0+0 'WATERMARK' "$mark"
 
-# The program: one job per process, under Wine with a display.
-# Its stage line ("stages decode=... move=...") is kept in $work/stages-<job>.
-run_program() {  # job pictures-folder output-folder -> prints "ms peak-working-set peak-pagefile"
-    local job=$1 in=$2 out=$3
+# The program: one job per process, under Wine with a display; threads 0 is one per processor.
+# Its stage line ("stages decode=... move=...") is kept in $work/stages-<job>-<threads>.
+run_program() {  # job pictures-folder output-folder threads -> "ms peak-working-set peak-pagefile"
+    local job=$1 in=$2 out=$3 threads=${4:-0}
     rm -rf "$out"
     mkdir -p "$out"
     local output line
-    output=$(wine "$bench_exe" "$job" "$(winepath -w "$in")" "$(winepath -w "$out")" \
-        "$(winepath -w "$mark")" 2>/dev/null | tr -d '\r')
+    output=$(wine "$bench_exe" --threads "$threads" "$job" "$(winepath -w "$in")" \
+        "$(winepath -w "$out")" "$(winepath -w "$mark")" 2>/dev/null | tr -d '\r')
     line=$(grep '^job=' <<<"$output")
     [ -n "$line" ] || { echo "convert_bench failed for job $job" >&2; return 1; }
-    grep '^stages' <<<"$output" >"$work/stages-$job"
+    grep '^stages' <<<"$output" >"$work/stages-$job-$threads"
     local ms peak pagefile missing
     ms=$(sed -E 's/.*ms_per_picture=([0-9.]+).*/\1/' <<<"$line")
     peak=$(sed -E 's/.*peak_working_set_mb=([0-9.]+).*/\1/' <<<"$line")
@@ -161,47 +163,70 @@ wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# The program's median times over the repeats with one worker (threads 1) and with one per
+# processor (threads 0), the two taken in turn so that a slower spell of the machine weighs on
+# both, and the peak memory of the last run with one per processor.
+run_program_medians() {  # job -> "one-worker-ms all-ms all-peak-working-set"
+    local job=$1 ones=() alls=() ms peak pagefile
+    for _ in $(seq 1 "$repeats"); do
+        read -r ms peak pagefile < <(run_program "$job" "$pictures" "$work/out-$job" 1)
+        ones+=("$ms")
+        read -r ms peak pagefile < <(run_program "$job" "$pictures" "$work/out-$job" 0)
+        alls+=("$ms")
+    done
+    echo "$(printf '%s\n' "${ones[@]}" | median) $(printf '%s\n' "${alls[@]}" | median) $peak"
+}
+
+cores=$(nproc)
 results=$(
     for job in 1 2 3; do
-        read -r ms peak pagefile < <(run_program "$job" "$pictures" "$work/out-$job")
+        read -r one all allmem < <(run_program_medians "$job")
         read -r im1 im1mem < <(run_im "$job" 1)
         read -r imd imdmem < <(run_im "$job" default)
         read -r vips1 < <(run_vips "$job" 1)
         read -r vipsd < <(run_vips "$job" default)
-        echo "$job $ms $peak $pagefile $im1 $im1mem $imd $imdmem $vips1 $vipsd"
+        echo "$job $one $all $allmem $im1 $im1mem $imd $vips1 $vipsd"
     done
 )
 
 echo
-echo "Batch conversion, $count pictures of $size (times per picture, peak memory of the process)"
-printf '%-42s %10s %10s %9s %9s %9s %9s %9s %7s %7s %7s %7s\n' job "program ms" "program MB" \
-    "IM-1 ms" "IM-1 MB" "IM-d ms" "vips-1" "vips-d" "÷IM-1" "÷IM-d" "÷vips-1" "÷vips-d"
-while read -r job ms peak pagefile im1 im1mem imd imdmem vips1 vipsd; do
-    awk -v t="${jobs_text[$((job - 1))]}" -v ms="$ms" -v peak="$peak" -v im1="$im1" \
-        -v im1mem="$im1mem" -v imd="$imd" -v vips1="$vips1" -v vipsd="$vipsd" \
-        'BEGIN { printf "%-42s %10.1f %10.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %7.2f %7.2f\n",
-                 t, ms, peak, im1, im1mem, imd, vips1, vipsd, ms / im1, ms / imd, ms / vips1,
-                 ms / vipsd }'
+echo "Batch conversion, $count pictures of $size (times per picture, median of $repeats runs of"
+echo "the program; peak memory of the process), $cores processors"
+printf '%-42s %8s %8s %6s %8s %8s %8s %8s %8s %8s %7s %7s %7s %7s\n' job "1 wk ms" "all ms" \
+    "all÷1" "all MB" "IM-1 ms" "IM-1 MB" "IM-d ms" "vips-1" "vips-d" "÷IM-1" "÷IM-d" \
+    "÷vips-1" "÷vips-d"
+while read -r job one all allmem im1 im1mem imd vips1 vipsd; do
+    awk -v t="${jobs_text[$((job - 1))]}" -v one="$one" -v all="$all" -v allmem="$allmem" \
+        -v im1="$im1" -v im1mem="$im1mem" -v imd="$imd" -v vips1="$vips1" -v vipsd="$vipsd" \
+        'BEGIN { printf "%-42s %8.1f %8.1f %6.2f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %7.2f %7.2f %7.2f %7.2f\n",
+                 t, one, all, all / one, allmem, im1, im1mem, imd, vips1, vipsd, one / im1,
+                 all / imd, one / vips1, all / vipsd }'
 done <<<"$results"
-echo "(program MB: peak working set of the Wine process, Wine's own memory included;"
-echo " IM MB: largest peak resident size of one convert process; -1: one thread, -d: default"
-echo " threads; vips job 2 draws no text; ÷: program time over the other's time)"
+echo "(1 wk: the program with one worker thread; all: one worker per processor, as the program"
+echo " runs; all MB: peak working set of the Wine process, Wine's own memory included; IM MB:"
+echo " largest peak resident size of one convert process; -1: one thread, -d: default threads;"
+echo " vips job 2 draws no text; ÷IM-1 and ÷vips-1: the program's one-worker time over theirs,"
+echo " ÷IM-d and ÷vips-d: its all-processor time over theirs)"
 
 # Where a picture's time goes: the program's own record of each stage, per picture.
 echo
-echo "Stages of the program's conversion, ms per picture (decode includes what GDI+ decodes"
-echo "only when the pixels are first read, which shows under scale where the decoder is lazy)"
+echo "Stages of the program's conversion with one worker, ms per picture (decode includes what"
+echo "GDI+ decodes only when the pixels are first read, which shows under scale where the decoder"
+echo "is lazy)"
 printf '%-42s' job
 for stage in decode orientation scale watermark flatten encode move; do printf ' %11s' "$stage"; done
 printf ' %11s %11s\n' "sum" "whole"
-while read -r job ms rest; do
+while read -r job one rest; do
     printf '%-42s' "${jobs_text[$((job - 1))]}"
-    sed -E 's/^stages //; s/[a-z]+=//g' "$work/stages-$job" |
-        awk -v ms="$ms" '{ s = 0; for (i = 1; i <= NF; ++i) { printf " %11.1f", $i; s += $i }
-                           printf " %11.1f %11.1f\n", s, ms }'
+    sed -E 's/^stages //; s/[a-z]+=//g' "$work/stages-$job-1" |
+        awk -v ms="$one" '{ s = 0; for (i = 1; i <= NF; ++i) { printf " %11.1f", $i; s += $i }
+                            printf " %11.1f %11.1f\n", s, ms }'
 done <<<"$results"
-echo "(whole: the run's time per picture, which also holds the checks of each output name and"
-echo " the progress lines)"
+echo "(whole: the run's time per picture with one worker, which also holds the checks of each"
+echo " output name and the progress lines; with one worker per processor the stages are the same"
+echo " work spread over the workers, and the whole is the all-processor time above)"
 
 # Memory stays flat as the count grows: the same job over 10 and over 40 pictures.
 flat="$work/pictures-40-$flat_size"

@@ -1,6 +1,6 @@
 // How long the main window takes to answer while a batch run is under way.
 //
-//   window_answer <pictures folder> <output folder>
+//   window_answer <pictures folder> <output folder> [close-after]
 //
 // The real main window runs in this process, with its settings file in <output folder>\program\:
 // PNG at 50%, with a text watermark that has a glow and a shadow. Every .jpg of the pictures
@@ -10,13 +10,21 @@
 // how long each answer takes. At the end it prints one line:
 //   answers=<n> longest_ms=<ms> p99_ms=<ms> median_ms=<ms> over_100ms=<n> run_s=<s> written=<n>
 // Ends with 1 when the run did not end with its completion message.
+//
+// With close-after N, the window is asked to close (WM_CLOSE, as Alt+F4 or the taskbar does) as
+// soon as N pictures are written, while the run goes on; the line then ends with
+//   close_ms=<ms from the request until the window is gone> temporary_files=<n left>
+// and the program ends with 1 unless the window went without any message box and left no
+// temporary file.
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_window.h"
@@ -168,7 +176,37 @@ int CountFiles(const std::string& pattern) {
     return count;
 }
 
-int Host(std::string picturesFolder, std::string outputFolder) {
+// Asks the window to close once `count` pictures are in the output folder, unless the run ends
+// first; the time of the request goes into `askedAt`.
+class CloseAfter {
+  public:
+    CloseAfter(HWND window, const std::string& outputFolder, int count)
+        : watcher_([this, window, outputFolder, count] {
+              while (!done_.load()) {
+                  if (CountFiles(outputFolder + "*.png") >= count) {
+                      askedAt_.store(Now());
+                      PostMessageA(window, WM_CLOSE, 0, 0);
+                      return;
+                  }
+                  Sleep(5);
+              }
+          }) {}
+    ~CloseAfter() {
+        done_.store(true);
+        watcher_.join();
+    }
+    CloseAfter(const CloseAfter&) = delete;
+    CloseAfter& operator=(const CloseAfter&) = delete;
+
+    LONGLONG AskedAt() const { return askedAt_.load(); }
+
+  private:
+    std::atomic<bool> done_{false};
+    std::atomic<LONGLONG> askedAt_{0};
+    std::thread watcher_;
+};
+
+int Host(std::string picturesFolder, std::string outputFolder, int closeAfter) {
     WithTrailingBackslash(picturesFolder);
     WithTrailingBackslash(outputFolder);
     const std::vector<std::string> pictures = PicturesIn(picturesFolder);
@@ -204,9 +242,15 @@ int Host(std::string picturesFolder, std::string outputFolder) {
         HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, stopName.c_str());
         HANDLE probe = StartProbe(form.Hwnd(), stopName);
         if (stop == nullptr || probe == nullptr) return 6;
+        const HWND hwnd = form.Hwnd();
+        std::optional<CloseAfter> closer;
+        if (closeAfter > 0) closer.emplace(hwnd, outputFolder, closeAfter);
         const LONGLONG start = Now();
         SendMessageA(form["按钮_开始转换"].Hwnd(), BM_CLICK, 0, 0);
-        const double runSeconds = Milliseconds(Now() - start) / 1000.0;
+        const LONGLONG end = Now();
+        const double runSeconds = Milliseconds(end - start) / 1000.0;
+        const LONGLONG closeAskedAt = closer ? closer->AskedAt() : 0;
+        closer.reset();
         SetEvent(stop);
         // The probe may be waiting on an answer: messages keep running until it has ended.
         while (MsgWaitForMultipleObjects(1, &probe, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
@@ -214,12 +258,21 @@ int Host(std::string picturesFolder, std::string outputFolder) {
         CloseHandle(probe);
         CloseHandle(stop);
         const int written = CountFiles(outputFolder + "*.png");
-        std::printf(" run_s=%.1f written=%d\n", runSeconds, written);
-        std::fflush(stdout);
-        if (seam.messages.empty() || seam.messages.back().rfind("全部处理完毕", 0) != 0) {
-            std::fprintf(stderr, "the run did not end with its completion message\n");
+        std::printf(" run_s=%.1f written=%d", runSeconds, written);
+        if (closeAskedAt != 0) {
+            const int temporary = CountFiles(outputFolder + "*.tmp");
+            std::printf(" close_ms=%.1f temporary_files=%d", Milliseconds(end - closeAskedAt),
+                        temporary);
+            if (IsWindow(hwnd) || !seam.messages.empty() || temporary != 0) {
+                std::fprintf(stderr, "\nthe close left the window, a message box or a file\n");
+                result = 1;
+            }
+        } else if (seam.messages.empty() || seam.messages.back().rfind("全部处理完毕", 0) != 0) {
+            std::fprintf(stderr, "\nthe run did not end with its completion message\n");
             result = 1;
         }
+        std::printf("\n");
+        std::fflush(stdout);
     }
     forms::SetModalSeam(nullptr);
     forms::ShutdownRuntime();
@@ -232,9 +285,10 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "probe") {
         return Probe(reinterpret_cast<HWND>(std::strtoull(argv[2], nullptr, 10)), argv[3]);
     }
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: window_answer <pictures folder> <output folder>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr,
+                     "usage: window_answer <pictures folder> <output folder> [close-after]\n");
         return 2;
     }
-    return Host(argv[1], argv[2]);
+    return Host(argv[1], argv[2], argc == 4 ? std::atoi(argv[3]) : 0);
 }
