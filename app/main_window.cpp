@@ -11,7 +11,7 @@
 #include "fontwindow/font_settings_window.h"
 #include "forms/main_form.h"
 #include "imaging/gdiplus_session.h"
-#include "shellutil/shell_handlers.h"
+#include "app/shell_handlers.h"
 #include "picturelist/icon_list.h"
 #include "picturelist/picture_list.h"
 #include "picturelist/preview.h"

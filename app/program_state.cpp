@@ -1,6 +1,6 @@
 #include "app/program_state.h"
 
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 
 const char* const kSettingsFileName = "图象转换.Bin";

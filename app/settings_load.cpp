@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "app/path_rules.h"
+#include "base/path_rules.h"
 #include "app/program_state.h"
-#include "app/settings_file.h"
-#include "app/settings_values.h"
+#include "base/settings_file.h"
+#include "base/settings_values.h"
 #include "app/shell_folders.h"
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 
 namespace {

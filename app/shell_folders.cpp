@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/path_rules.h"
+#include "base/path_rules.h"
 
 const char* const kShellFoldersKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";

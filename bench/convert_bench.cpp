@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/path_rules.h"
+#include "base/path_rules.h"
 #include "app/shell_folders.h"
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 #include "convert/convert_pictures.h"
 #include "convert/run_workers.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/program_state.h"
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "forms/runtime/form.h"
 #include "picturelist/preview.h"
 #include "tests/support/main_window_harness.h"

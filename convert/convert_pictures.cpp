@@ -10,8 +10,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/path_rules.h"
-#include "app/watermark_text_style.h"
+#include "base/path_rules.h"
+#include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 #include "convert/picture_files.h"
 #include "convert/picture_job.h"

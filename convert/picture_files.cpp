@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/path_rules.h"
+#include "base/path_rules.h"
 #include "convert/output_names.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "convert/run_output_names.h"
 
-#include "app/path_rules.h"
+#include "base/path_rules.h"
 #include "convert/picture_files.h"
 
 ListedPicturesInFolder::ListedPicturesInFolder(forms::Control list, const std::string& folder)

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 #include "convert/picture_job.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/settings_values.h"
+#include "base/settings_values.h"
 #include "base/text.h"
 
 std::int32_t TruncateToInt32(double value) {

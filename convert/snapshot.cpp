@@ -1,7 +1,7 @@
 #include "convert/snapshot.h"
 
 #include "app/program_state.h"
-#include "app/settings_file.h"
+#include "base/settings_file.h"
 #include "convert/conversion_settings.h"
 
 namespace {

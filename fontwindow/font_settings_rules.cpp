@@ -1,6 +1,6 @@
 #include "fontwindow/font_settings_rules.h"
 
-#include "app/settings_values.h"
+#include "base/settings_values.h"
 
 std::string FaceChoice(const std::string& faceItem, const std::string& storedFace) {
     return faceItem.empty() ? storedFace : faceItem;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "convert/run_rules.h"
 
 // The font window's controls as they stand when OK is pressed.

@@ -1,9 +1,9 @@
 #include "fontwindow/font_settings_window.h"
 
 #include "app/program_state.h"
-#include "app/settings_file.h"
-#include "app/settings_values.h"
-#include "app/watermark_text_style.h"
+#include "base/settings_file.h"
+#include "base/settings_values.h"
+#include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 #include "fontwindow/font_settings_rules.h"
 #include "fontwindow/preview_rules.h"

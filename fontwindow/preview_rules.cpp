@@ -1,6 +1,6 @@
 #include "fontwindow/preview_rules.h"
 
-#include "app/maker.h"
+#include "base/maker.h"
 #include "base/text.h"
 
 std::string FontPreviewPresetText() { return std::string("榆雀网络") + "\\n" + kMakerWebHost; }

@@ -1,6 +1,6 @@
 #include "picturelist/list_rules.h"
 
-#include "app/path_rules.h"
+#include "base/path_rules.h"
 #include "convert/run_rules.h"
 #include "base/text.h"
 

@@ -1,7 +1,7 @@
 #include "shellutil/output_folder_buttons.h"
 
-#include "app/path_rules.h"
-#include "app/settings_file.h"
+#include "base/path_rules.h"
+#include "base/settings_file.h"
 #include "convert/batch_run.h"
 #include "convert/output_folder.h"
 #include "convert/run_messages.h"

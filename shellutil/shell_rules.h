@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/maker.h"
+#include "base/maker.h"
 
 // "explorer.exe", two spaces, then the folder in double quotes.
 std::string ExplorerCommandLine(const std::string& folder);

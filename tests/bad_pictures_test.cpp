@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/program_state.h"
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "imaging/flatten_rules.h"
 #include "picturelist/preview.h"
 #include "tests/imaging_test_support.h"

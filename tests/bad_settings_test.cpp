@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "fontwindow/font_settings_window.h"
 #include "tests/imaging_test_support.h"
 #include "tests/support/loaded_settings.h"

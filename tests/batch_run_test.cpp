@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/program_state.h"
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 #include "convert/snapshot.h"
 #include "base/text.h"
-#include "app/settings_file.h"
+#include "base/settings_file.h"
 #include "imaging/gdi_text.h"
 #include "imaging/image_format.h"
 #include "tests/imaging_test_support.h"

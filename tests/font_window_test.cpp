@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "app/maker.h"
+#include "base/maker.h"
 #include "app/program_state.h"
-#include "app/settings_file.h"
-#include "app/watermark_text_style.h"
+#include "base/settings_file.h"
+#include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 #include "fontwindow/font_preview.h"
 #include "fontwindow/font_settings_rules.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/maker.h"
+#include "base/maker.h"
 #include "fontwindow/preview_rules.h"
 #include "base/text.h"
 #include "picturelist/list_rules.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/path_rules.h"
-#include "app/settings_values.h"
+#include "base/path_rules.h"
+#include "base/settings_values.h"
 
 namespace {
 

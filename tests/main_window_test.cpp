@@ -14,7 +14,7 @@
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "app/shell_folders.h"
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 #include "forms/runtime/form.h"
 #include "tests/support/main_window_harness.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/maker.h"
+#include "base/maker.h"
 #include "app/program_state.h"
-#include "app/settings_file.h"
+#include "base/settings_file.h"
 #include "shellutil/html_view.h"
 #include "shellutil/output_folder_buttons.h"
 #include "tests/support/fake_browser.h"

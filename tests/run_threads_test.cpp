@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 #include "convert/picture_job.h"
 #include "convert/run_output_names.h"

@@ -9,7 +9,7 @@
 
 #include "app/program_state.h"
 #include "app/shell_folders.h"
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 #include "tests/support/loaded_settings.h"
 #include "tests/support/main_window_harness.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/path_rules.h"
+#include "base/path_rules.h"
 #include "app/shell_folders.h"
 #include "tests/support/main_window_harness.h"
 

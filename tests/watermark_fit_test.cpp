@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "convert/run_rules.h"
 #include "forms/runtime/form.h"
 #include "imaging/gdi_text.h"

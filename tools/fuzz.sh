@@ -35,7 +35,7 @@ fi
 out="$BUILD_DIR/fuzz"
 src="$out/src"
 mkdir -p "$out"
-logic_sources=(app/settings_values.cpp app/path_rules.cpp base/text.cpp
+logic_sources=(base/settings_values.cpp base/path_rules.cpp base/text.cpp
                convert/run_rules.cpp picturelist/list_rules.cpp shellutil/shell_rules.cpp)
 headers=(app/*.h convert/*.h picturelist/*.h shellutil/shell_rules.h base/text.h
          tests/fuzz/*.h)

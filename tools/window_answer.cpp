@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/path_rules.h"
+#include "base/path_rules.h"
 #include "app/program_state.h"
 #include "app/shell_folders.h"
 #include "forms/runtime/form.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/path_rules.h"
+#include "base/path_rules.h"
 #include "base/text.h"
 #include "picturelist/list_rules.h"
 #include "tests/fuzz/fuzz_check.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/path_rules.h"
+#include "base/path_rules.h"
 #include "convert/run_rules.h"
 #include "base/text.h"
 #include "tests/fuzz/fuzz_check.h"

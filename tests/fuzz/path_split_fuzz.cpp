@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/path_rules.h"
+#include "base/path_rules.h"
 #include "base/text.h"
 #include "tests/fuzz/fuzz_check.h"
 

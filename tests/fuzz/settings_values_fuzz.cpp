@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_values.h"
+#include "base/settings_values.h"
 #include "base/text.h"
 #include "tests/fuzz/fuzz_check.h"
 

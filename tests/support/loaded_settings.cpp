@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 
 namespace testing_support {

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 #include "imaging/conversions.h"
 #include "imaging/encoders.h"
 #include "tests/support/modal_recorder.h"

@@ -1,4 +1,4 @@
-#include "shellutil/shell_handlers.h"
+#include "app/shell_handlers.h"
 
 #include "app/program_state.h"
 #include "shellutil/banner_view.h"

@@ -1,4 +1,4 @@
-#include "app/watermark_text_style.h"
+#include "convert/watermark_text_style.h"
 
 WatermarkTextStyle& TheWatermarkTextStyle() {
     static WatermarkTextStyle style;
