@@ -6,12 +6,12 @@
 #include "app/program_state.h"
 #include "app/settings_load.h"
 #include "app/shell_folders.h"
+#include "app/shell_handlers.h"
 #include "convert/batch_run.h"
 #include "convert/run_state.h"
 #include "fontwindow/font_settings_window.h"
 #include "forms/main_form.h"
 #include "imaging/gdiplus_session.h"
-#include "app/shell_handlers.h"
 #include "picturelist/icon_list.h"
 #include "picturelist/picture_list.h"
 #include "picturelist/preview.h"
@@ -96,13 +96,19 @@ void MainWindow::BindHandlers() {
     });
     BindOptionRules(form_);
     BindShellHandlers(form_);
-    form_.OnClick("按钮_字体设置", [this] { OpenFontSettingsWindow(form_); });
-    BindPictureList(form_);
-    BindBatchRun(form_);
+    form_.OnClick("按钮_字体设置", [this] {
+        ProgramState& program = TheProgram();
+        OpenFontSettingsWindow({form_, program.settingsPath, program.watermarkTextStyle});
+    });
+    BindPictureList(form_, [] { return TheProgram().previewCanvas.get(); });
+    form_.OnClick("按钮_开始转换", [this] {
+        ProgramState& program = TheProgram();
+        BatchRun(form_,
+                 {program.settingsPath, program.conversionSettings, program.watermarkTextStyle});
+    });
 }
 
-// Only the settings depend on an order: located, then loaded, then the option rules run on what
-// was loaded; every other step needs only the window and its controls, which exist by now.
+// Order matters only for the settings: located, then loaded, then the option rules run on them.
 void MainWindow::RunCreationSequence() {
     HWND window = form_.Hwnd();
     AddWindowMenuStyle(window);
@@ -111,7 +117,7 @@ void MainWindow::RunCreationSequence() {
     DragAcceptFiles(window, TRUE);
     EnsureCanvasGdiplus();
     CreateProgramBannerView(form_);
-    SetUpFileTypeIcons(form_);
+    SetUpFileTypeIcons(form_, TheProgram().iconList);
     LocateSettingsFile();
     LoadSettings(form_);
     StackSizePanels(form_);

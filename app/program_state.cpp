@@ -1,14 +1,15 @@
 #include "app/program_state.h"
 
-#include "convert/watermark_text_style.h"
-#include "convert/conversion_settings.h"
-
 const char* const kSettingsFileName = "图象转换.Bin";
 
 ProgramState& TheProgram() {
     static ProgramState state;
     return state;
 }
+
+WatermarkTextStyle& TheWatermarkTextStyle() { return TheProgram().watermarkTextStyle; }
+
+ConversionSettings& TheConversionSettings() { return TheProgram().conversionSettings; }
 
 void ConstructProgramObjects() {
     ProgramState& program = TheProgram();

@@ -1,4 +1,6 @@
-// Program-wide values of the main program: alive from start-up to the end-of-run clean-up.
+// Program-wide values of the main program: alive from start-up to the end-of-run clean-up. Only
+// the program's start, its end and the main window's event handlers (app/) reach them; the
+// layers below are handed what they use.
 #pragma once
 
 #include <windows.h>
@@ -7,9 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "convert/conversion_settings.h"
+#include "convert/watermark_text_style.h"
 #include "imaging/canvas.h"
-#include "shellutil/html_view.h"
 #include "picturelist/icon_list.h"
+#include "shellutil/html_view.h"
 
 struct ProgramState {
     // The program's own directory, ending in a backslash.
@@ -28,10 +32,21 @@ struct ProgramState {
 
     // The banner's web view; made at start, given its window when the main window is created.
     std::unique_ptr<HtmlView> htmlView;
+
+    // The text watermark's font: loaded from the settings file when the main window is created,
+    // replaced by the font window's OK, read by every batch run.
+    WatermarkTextStyle watermarkTextStyle;
+    // The options of the last batch run, filled when it starts; before the first run only its
+    // output folder is set, by the settings' loading.
+    ConversionSettings conversionSettings;
 };
 
 // The program's one instance.
 ProgramState& TheProgram();
+
+// Its text watermark style and run options.
+WatermarkTextStyle& TheWatermarkTextStyle();
+ConversionSettings& TheConversionSettings();
 
 // The name of the settings file in the run directory.
 extern const char* const kSettingsFileName;

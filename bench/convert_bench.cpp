@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/program_state.h"
 #include "base/path_rules.h"
 #include "app/shell_folders.h"
 #include "convert/watermark_text_style.h"
@@ -152,7 +153,8 @@ int Run(int job, std::string picturesFolder, std::string outputFolder,
         QueryPerformanceFrequency(&frequency);
         StageRecording stages;
         QueryPerformanceCounter(&start);
-        const ConversionOutcome outcome = ConvertPictures(main.Form());
+        const ConversionOutcome outcome =
+            ConvertPictures(main.Form(), TheConversionSettings(), TheWatermarkTextStyle());
         QueryPerformanceCounter(&end);
         GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
 

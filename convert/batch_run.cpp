@@ -43,8 +43,9 @@ bool AnyTaskChosen(forms::Window& window) {
            window["选择框_文字水印"].Checked() || window["选择框_图片水印"].Checked();
 }
 
-bool OutputFolderReady(forms::Window& window) {
-    switch (PrepareOutputFolder(window["编辑框1"].Text())) {
+// Step 4: the typed folder made ready, or its message shown.
+bool OutputFolderReady(forms::Window& window, const OutputFolderPlan& folder) {
+    switch (folder.result) {
         case OutputFolderResult::kEmpty:
             ShowError(window, kNoFolderMessage, kQuestionIcon);
             return false;
@@ -73,11 +74,11 @@ void UnlockWindow(forms::Window& window) {
 }
 
 // Steps 5 to 9, once the checks have passed. True when a close was asked for meanwhile.
-bool RunLocked(forms::Window& window) {
+bool RunLocked(forms::Window& window, const std::string& outputFolder, const BatchRunArgs& args) {
     ActiveBatchRun active;
     LockWindow(window);
-    SnapshotConversionSettings(window);
-    const ConversionOutcome outcome = ConvertPictures(window);
+    args.settings = SnapshotConversionSettings(window, args.settingsPath, outputFolder);
+    const ConversionOutcome outcome = ConvertPictures(window, args.settings, args.style);
     if (!window.Exists()) return false;
     if (!outcome.stopped) {
         ShowMessage(RunFinishedMessage(outcome.namesNotWritten), kInformationIcon, kNoticeTitle,
@@ -93,7 +94,7 @@ void ShowMessage(const std::string& text, UINT type, const std::string& title, H
     forms::Modal().ShowMessageBox(owner, text, title, type);
 }
 
-void BatchRun(forms::Window& window) {
+void BatchRun(forms::Window& window, const BatchRunArgs& args) {
     // The start button lies under the mask during a run; a press reaching it all the same (from
     // the keyboard, say) must not start a run inside the run.
     if (BatchRunActive()) return;
@@ -106,12 +107,9 @@ void BatchRun(forms::Window& window) {
         ShowError(window, kNoTaskMessage, kInformationIcon);
         return;
     }
-    if (!OutputFolderReady(window)) return;
-    const bool closeRequested = RunLocked(window);
+    const OutputFolderPlan folder = PrepareOutputFolder(window["编辑框1"].Text());
+    if (!OutputFolderReady(window, folder)) return;
+    const bool closeRequested = RunLocked(window, folder.folder, args);
     // The close was held back while the run used the window; it happens now, the run unwound.
     if (closeRequested) window.Destroy();
-}
-
-void BindBatchRun(forms::Window& window) {
-    window.OnClick("按钮_开始转换", [&window] { BatchRun(window); });
 }

@@ -1,5 +1,6 @@
 // The options of one batch run, copied from the main window when the run starts, so that the
-// per-picture processing never reads the controls.
+// per-picture processing never reads the controls. The program keeps the last run's in its
+// state (app/program_state.h).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,3 @@ struct ConversionSettings {
     std::string position;             // "顶边", "底边", "居中", "左上", "右上", "左下", "右下"
     std::int32_t opacity = 0;         // 0..255, alpha of the text watermark
 };
-
-// The program's one instance.
-ConversionSettings& TheConversionSettings();

@@ -67,14 +67,15 @@ class ListViewRows : public KeyedRows {
 // no picture is put in place while a worker still reads the file it replaces.
 class PictureRun {
   public:
-    PictureRun(forms::Window& window, const ConversionSettings& settings)
+    PictureRun(forms::Window& window, const ConversionSettings& settings,
+               const WatermarkTextStyle& style)
         : window_(window),
           settings_(settings),
           list_(window["超级列表框1"]),
           log_(window["列表框1"]),
           rows_(list_),
           names_(list_, settings.outputFolder),
-          recipe_(RecipeForRun(settings, TheWatermarkTextStyle())),
+          recipe_(RecipeForRun(settings, style)),
           workers_(ConversionThreads()),
           mostAhead_(2 * ConversionThreads()) {}
 
@@ -355,9 +356,10 @@ class PictureRun {
 
 }  // namespace
 
-ConversionOutcome ConvertPictures(forms::Window& window) {
+ConversionOutcome ConvertPictures(forms::Window& window, const ConversionSettings& settings,
+                                  const WatermarkTextStyle& style) {
     // A copy: messages handled during the run cannot change the options of the pictures to come.
-    const ConversionSettings settings = TheConversionSettings();
-    PictureRun run(window, settings);
+    const ConversionSettings copied = settings;
+    PictureRun run(window, copied, style);
     return run.Run();
 }

@@ -1,11 +1,13 @@
 // The working half of a batch run: every picture of the list converted, with the run's options
-// from ConversionSettings, on worker threads (ConversionThreads() of them) while the window's
-// thread keeps the course of the run and the window alive.
+// and the text watermark's style as given, on worker threads (ConversionThreads() of them) while
+// the window's thread keeps the course of the run and the window alive.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "convert/conversion_settings.h"
+#include "convert/watermark_text_style.h"
 #include "forms/runtime/form.h"
 
 struct ConversionOutcome {
@@ -26,4 +28,5 @@ struct ConversionOutcome {
 // (no temporary file is left).
 // Pictures whose output name another picture of the run was written under get the first free
 // name "a(2).jpg", "a(3).jpg", ..., logged as "另存为:" after their "正在处理:" line.
-ConversionOutcome ConvertPictures(forms::Window& window);
+ConversionOutcome ConvertPictures(forms::Window& window, const ConversionSettings& settings,
+                                  const WatermarkTextStyle& style);

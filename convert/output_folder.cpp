@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include "convert/conversion_settings.h"
-
 namespace {
 
 // The longest folder path CreateDirectoryA takes (room is kept for an 8.3 file name inside).
@@ -26,11 +24,10 @@ OutputFolderPlan CreateOutputFolder(const std::string& typedFolder) {
     return plan;
 }
 
-OutputFolderResult PrepareOutputFolder(const std::string& typedFolder) {
+OutputFolderPlan PrepareOutputFolder(const std::string& typedFolder) {
     OutputFolderPlan plan = CreateOutputFolder(typedFolder);
     if (plan.result == OutputFolderResult::kReady) plan.folder += "\\";
-    TheConversionSettings().outputFolder = plan.folder;
-    return plan.result;
+    return plan;
 }
 
 bool IsExistingFolder(const std::string& path) {

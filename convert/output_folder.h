@@ -14,10 +14,9 @@
 // is longer than CreateDirectoryA takes (MAX_PATH - 12).
 OutputFolderPlan CreateOutputFolder(const std::string& typedFolder);
 
-// The batch run's folder: CreateOutputFolder, then a final backslash when ready. The result is
-// stored in the run's `outputFolder` (ConversionSettings) whatever it is, so a folder that failed
-// its check leaves the partly normalised text there.
-OutputFolderResult PrepareOutputFolder(const std::string& typedFolder);
+// The batch run's folder: CreateOutputFolder, then a final backslash when ready. The run takes
+// its `folder` on as the run's output folder.
+OutputFolderPlan PrepareOutputFolder(const std::string& typedFolder);
 
 // Whether a folder exists at `path` (a drive alone, "C:", names its current folder).
 bool IsExistingFolder(const std::string& path);

@@ -1,8 +1,6 @@
 #include "convert/snapshot.h"
 
-#include "app/program_state.h"
 #include "base/settings_file.h"
-#include "convert/conversion_settings.h"
 
 namespace {
 
@@ -36,13 +34,12 @@ MainWindowRunOptions ReadRunOptions(forms::Window& window) {
     return options;
 }
 
-void SnapshotConversionSettings(forms::Window& window) {
-    ConversionSettings& settings = TheConversionSettings();
-    const std::string& settingsPath = TheProgram().settingsPath;
-    const std::string outputFolder = settings.outputFolder;
+ConversionSettings SnapshotConversionSettings(forms::Window& window,
+                                              const std::string& settingsPath,
+                                              const std::string& outputFolder) {
     for (const SettingsEntry& entry : RunSettingsEntries(ReadRunOptions(window), outputFolder)) {
         WriteSetting(settingsPath, kConversionSection, entry.key.c_str(), entry.value);
     }
     // The record is filled from the controls read again, after the writes.
-    settings = RunSettingsFromOptions(ReadRunOptions(window), outputFolder);
+    return RunSettingsFromOptions(ReadRunOptions(window), outputFolder);
 }

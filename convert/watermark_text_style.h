@@ -1,5 +1,6 @@
-// The text watermark's font settings, held program-wide for the whole run. Loaded from the
-// settings file at start, replaced by the font window's OK, read by every batch run.
+// The text watermark's font settings. The program holds one for its whole run
+// (app/program_state.h): loaded from the settings file at start, replaced by the font window's OK,
+// read by every batch run.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,3 @@ struct WatermarkTextStyle {
     std::uint32_t glowColour = 0xFFFFFF;  // COLORREF
     std::uint32_t shadowColour = 0;       // COLORREF
 };
-
-// The program's one instance.
-WatermarkTextStyle& TheWatermarkTextStyle();

@@ -1,10 +1,8 @@
 #include "fontwindow/font_settings_window.h"
 
-#include "app/program_state.h"
 #include "base/settings_file.h"
 #include "base/settings_values.h"
 #include "convert/watermark_text_style.h"
-#include "convert/conversion_settings.h"
 #include "fontwindow/font_settings_rules.h"
 #include "fontwindow/preview_rules.h"
 #include "forms/font_form.h"
@@ -43,8 +41,11 @@ void CopyItems(forms::Control from, forms::Control to) {
 
 }  // namespace
 
-FontSettingsWindow::FontSettingsWindow(forms::Window& mainWindow)
-    : main_(mainWindow), form_(forms::FontFormDesc()) {
+FontSettingsWindow::FontSettingsWindow(const FontWindowArgs& args)
+    : main_(args.mainWindow),
+      settingsPath_(args.settingsPath),
+      style_(args.style),
+      form_(forms::FontFormDesc()) {
     BindHandlers();
 }
 
@@ -90,7 +91,7 @@ void FontSettingsWindow::FillFaceList() {
 // The first item that begins with the stored value, ignoring letter case. A face that no item
 // begins with leaves the face list without a selection; a size that none begins with shows "12".
 void FontSettingsWindow::SelectStoredFaceAndSize() {
-    const WatermarkTextStyle& stored = TheWatermarkTextStyle();
+    const WatermarkTextStyle& stored = style_;
     form_["组合框1"].SelectPrefix(stored.face);
     forms::Control sizes = form_["组合框2"];
     sizes.SelectPrefix(text::Decimal(stored.size));
@@ -98,7 +99,7 @@ void FontSettingsWindow::SelectStoredFaceAndSize() {
 }
 
 void FontSettingsWindow::ShowStoredColoursAndStyle() {
-    const WatermarkTextStyle& stored = TheWatermarkTextStyle();
+    const WatermarkTextStyle& stored = style_;
     form_["颜色选择器1"].SetColour(stored.textColour);
     // The loaded code lies within 1..4; anything else checks no button.
     if (stored.style >= 1 && stored.style <= 4) {
@@ -129,7 +130,7 @@ void FontSettingsWindow::CopyMainWindowLists() {
 FontPreviewRequest FontSettingsWindow::PreviewRequest() {
     FontPreviewRequest request;
     request.text = previewText_;
-    request.face = FaceChoice(SelectedItem(form_["组合框1"]), TheWatermarkTextStyle().face);
+    request.face = FaceChoice(SelectedItem(form_["组合框1"]), style_.face);
     request.sizeItem = SelectedItem(form_["组合框2"]);
     request.positionItem = SelectedItem(form_["组合框3"]);
     request.transparencyItem = SelectedItem(form_["组合框4"]);
@@ -145,11 +146,7 @@ FontPreviewRequest FontSettingsWindow::PreviewRequest() {
 }
 
 void FontSettingsWindow::RenderPreview() {
-    FontPreviewRequest request = PreviewRequest();
-    // The next batch run replaces both with the main window's values when it starts.
-    ConversionSettings& run = TheConversionSettings();
-    run.position = request.positionItem;
-    run.opacity = FontPreviewOpacity(request);
+    const FontPreviewRequest request = PreviewRequest();
     std::vector<std::uint8_t> picture =
         DrawFontPreview(request, LayOutFontPreview(request), FontPreviewBackground());
     form_["图片框1"].SetPictureBytes(picture);
@@ -157,13 +154,12 @@ void FontSettingsWindow::RenderPreview() {
 
 // OK: the program's font settings, then the settings file, then the main window, then close.
 void FontSettingsWindow::StoreAndClose() {
-    const std::string& settingsPath = TheProgram().settingsPath;
     FontWindowChoices choices;
     choices.faceItem = SelectedItem(form_["组合框1"]);
-    choices.storedFace = TheWatermarkTextStyle().face;
+    choices.storedFace = style_.face;
     choices.sizeItem = SelectedItem(form_["组合框2"]);
     choices.textColour = form_["颜色选择器1"].Colour();
-    choices.storedStyleText = ReadSetting(settingsPath, kFontSection, "字体字型", "2");
+    choices.storedStyleText = ReadSetting(settingsPath_, kFontSection, "字体字型", "2");
     choices.checkedStyle = CheckedStyle(form_);
     choices.strikeout = form_["选择框1"].Checked();
     choices.underline = form_["选择框2"].Checked();
@@ -172,18 +168,17 @@ void FontSettingsWindow::StoreAndClose() {
     choices.glowColour = form_["颜色选择器2"].Colour();
     choices.shadowColour = form_["颜色选择器3"].Colour();
 
-    WatermarkTextStyle& style = TheWatermarkTextStyle();
-    style = StyleFromChoices(choices);
-    for (const SettingsEntry& entry : FontSettingsEntries(style))
-        WriteSetting(settingsPath, kFontSection, entry.key.c_str(), entry.value);
+    style_ = StyleFromChoices(choices);
+    for (const SettingsEntry& entry : FontSettingsEntries(style_))
+        WriteSetting(settingsPath_, kFontSection, entry.key.c_str(), entry.value);
 
     main_["组合框_水印位置"].SetSelected(form_["组合框3"].Selected());
     main_["组合框_水印透明"].SetSelected(form_["组合框4"].Selected());
-    main_["编辑框5"].SetText(FontDisplayText(style.face, style.size));
+    main_["编辑框5"].SetText(FontDisplayText(style_.face, style_.size));
     form_.Destroy();
 }
 
-void OpenFontSettingsWindow(forms::Window& mainWindow) {
-    FontSettingsWindow window(mainWindow);
+void OpenFontSettingsWindow(const FontWindowArgs& args) {
+    FontSettingsWindow window(args);
     window.ShowModal();
 }

@@ -8,14 +8,25 @@
 
 #include <string>
 
+#include "convert/watermark_text_style.h"
 #include "fontwindow/font_preview.h"
 #include "forms/runtime/form.h"
 
+// What the font window works with besides its own controls; each must outlive the window.
+struct FontWindowArgs {
+    // The main window it copies the position and transparency lists from and writes them back
+    // to, and whose font display OK updates.
+    forms::Window& mainWindow;
+    // The settings file OK writes section "字体设置" to.
+    const std::string& settingsPath;
+    // The text watermark's font: shown when the window opens, replaced by OK.
+    WatermarkTextStyle& style;
+};
+
 class FontSettingsWindow {
   public:
-    // Binds every handler; `mainWindow` is the window it reads from and writes back to, and
-    // must outlive it. The window itself is made by ShowModal or Create.
-    explicit FontSettingsWindow(forms::Window& mainWindow);
+    // Binds every handler. The window itself is made by ShowModal or Create.
+    explicit FontSettingsWindow(const FontWindowArgs& args);
     ~FontSettingsWindow();
     FontSettingsWindow(const FontSettingsWindow&) = delete;
     FontSettingsWindow& operator=(const FontSettingsWindow&) = delete;
@@ -44,9 +55,11 @@ class FontSettingsWindow {
     void StoreAndClose();
 
     forms::Window& main_;
+    const std::string& settingsPath_;
+    WatermarkTextStyle& style_;
     forms::Window form_;
     std::string previewText_;
 };
 
 // The click of the main window's 按钮_字体设置: a fresh font settings window, shown modally.
-void OpenFontSettingsWindow(forms::Window& mainWindow);
+void OpenFontSettingsWindow(const FontWindowArgs& args);

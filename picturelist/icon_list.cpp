@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/program_state.h"
 #include "forms/runtime/form.h"
 #include "imaging/gdip_handles.h"
 #include "imaging/gdiplus_api.h"
@@ -126,8 +125,7 @@ HICON IconList::LoadIconFile(const std::string& path) {
 
 namespace {
 
-void ReleasePictureObjectSlot() {
-    IUnknown*& slot = TheProgram().pictureObject;
+void ReleasePictureObject(IUnknown*& slot) {
     if (slot != nullptr) {
         slot->Release();
         slot = nullptr;
@@ -156,9 +154,10 @@ HBITMAP DecodeToBitmap(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-HBITMAP IconList::HandleFromPicture(const std::vector<std::uint8_t>& bytes) {
+HBITMAP IconList::HandleFromPicture(const std::vector<std::uint8_t>& bytes,
+                                    IUnknown*& pictureObjectSlot) {
     // The previous call's picture object goes first; its bitmap with it.
-    ReleasePictureObjectSlot();
+    ReleasePictureObject(pictureObjectSlot);
     HBITMAP bitmap = DecodeToBitmap(bytes);
     if (bitmap == nullptr) return nullptr;
     PICTDESC description{};
@@ -172,15 +171,14 @@ HBITMAP IconList::HandleFromPicture(const std::vector<std::uint8_t>& bytes) {
         DeleteObject(bitmap);
         return nullptr;
     }
-    TheProgram().pictureObject = picture;
+    pictureObjectSlot = picture;
     OLE_HANDLE handle = 0;
     if (FAILED(picture->get_Handle(&handle))) return nullptr;
     // GDI handles keep their meaning in 32 bits; widening sign-extends them as Windows does.
     return reinterpret_cast<HBITMAP>(static_cast<LONG_PTR>(static_cast<LONG>(handle)));
 }
 
-void SetUpFileTypeIcons(forms::Window& mainWindow) {
-    IconList& icons = TheProgram().iconList;
+void SetUpFileTypeIcons(forms::Window& mainWindow, IconList& icons) {
     icons.Destroy();
     icons.Create(16, 16);
     icons.SetBkColor(0xFFFFFF);

@@ -74,9 +74,11 @@ class IconList {
     static HBITMAP LoadBitmapFile(const std::string& path);
     static HICON LoadIconFile(const std::string& path);
     // The bitmap of a picture held in bytes (any format GDI+ reads). The bitmap belongs to an OLE
-    // picture object kept in the program's picture-object slot until the next call or the end
-    // of the run; the caller must not delete it. Null when the bytes hold no picture.
-    static HBITMAP HandleFromPicture(const std::vector<std::uint8_t>& bytes);
+    // picture object kept in `pictureObjectSlot` (the program's picture-object slot) until the
+    // next call with that slot or the end of the run; the caller must not delete it. Null when
+    // the bytes hold no picture.
+    static HBITMAP HandleFromPicture(const std::vector<std::uint8_t>& bytes,
+                                     IUnknown*& pictureObjectSlot);
 
   private:
     HIMAGELIST handle_ = nullptr;
@@ -85,7 +87,7 @@ class IconList {
 // The marker in front of tagged image-list bytes.
 inline constexpr std::uint8_t kIconListTag[8] = {0x4D, 0x49, 0x54, 0x4C, 0x00, 0x00, 0x00, 0xFF};
 
-// Creation step 8 of the main window: the six file-type icons (any file, bmp, jpg, gif, tiff,
-// png, at the positions the list's icon indices name) in the program's IconList, given to
+// At the main window's creation: the six file-type icons (any file, bmp, jpg, gif, tiff, png, at
+// the positions the list's icon indices name) in `icons` (the program's IconList), given to
 // 超级列表框1 as its small image list.
-void SetUpFileTypeIcons(forms::Window& mainWindow);
+void SetUpFileTypeIcons(forms::Window& mainWindow, IconList& icons);

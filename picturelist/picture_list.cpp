@@ -65,7 +65,7 @@ void AddPicturesFromDialog(forms::Window& mainWindow) {
     for (const std::string& path : paths) AddPictureToList(list, path);
 }
 
-void BindPictureList(forms::Window& mainWindow) {
+void BindPictureList(forms::Window& mainWindow, PreviewCanvasSource previewCanvas) {
     forms::Window* window = &mainWindow;
     mainWindow.OnClick("按钮_添加图片", [window] { AddPicturesFromDialog(*window); });
     mainWindow.OnClick("按钮_删除图片", [window] { RemoveSelectedPictures(*window); });
@@ -73,6 +73,7 @@ void BindPictureList(forms::Window& mainWindow) {
     mainWindow.OnKeyPressed(kPictureListName, [window](int virtualKey) {
         if (virtualKey == kDeleteKey) RemoveSelectedPictures(*window);
     });
-    mainWindow.OnLeftMouseDown(kPictureListName,
-                               [window](int x, int y) { PreviewPictureAt(*window, x, y); });
+    mainWindow.OnLeftMouseDown(kPictureListName, [window, previewCanvas](int x, int y) {
+        PreviewPictureAt(*window, x, y, previewCanvas);
+    });
 }

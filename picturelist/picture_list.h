@@ -12,6 +12,7 @@
 
 #include "forms/runtime/form.h"
 #include "forms/runtime/modal.h"
+#include "picturelist/preview.h"
 
 // The list view's form name.
 inline constexpr char kPictureListName[] = "超级列表框1";
@@ -34,5 +35,6 @@ void AddPicturesFromDialog(forms::Window& mainWindow);
 // The open-file dialog of 按钮_添加图片.
 forms::OpenFileRequest AddPicturesRequest(HWND owner);
 
-// Binds the list's buttons, its Delete key and its left-button press (the preview).
-void BindPictureList(forms::Window& mainWindow);
+// Binds the list's buttons, its Delete key and its left-button press (the preview, drawn on the
+// canvas `previewCanvas` gives).
+void BindPictureList(forms::Window& mainWindow, PreviewCanvasSource previewCanvas);

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "app/program_state.h"
 #include "imaging/canvas.h"
 #include "picturelist/list_rules.h"
 #include "picturelist/picture_list.h"
@@ -25,16 +24,18 @@ int RowAt(const forms::Control& list, int x, int y) {
 
 // Before the first preview the box plays its placeholder animation with its own painting; from
 // then on it is white and paints from the preview canvas.
-void PrepareBoxOnce(forms::Window& mainWindow, const forms::Control& box) {
+void PrepareBoxOnce(forms::Window& mainWindow, const forms::Control& box,
+                    const PreviewCanvasSource& canvas) {
     box.SetPlayAnimation(false);
     box.SetBackColour(kWhite);
     box.ClearPicture();
-    mainWindow.OnPaint(kPreviewBoxName, PreviewWindowProc);
+    mainWindow.OnPaint(kPreviewBoxName, [canvas](HWND paintedBox) {
+        return PreviewWindowProc(paintedBox, canvas());
+    });
 }
 
 // The picture fitted into the box and centred on white, onto the preview canvas.
-void DrawOnPreviewCanvas(gdip::GpImage* picture, int width, int height) {
-    Canvas* canvas = TheProgram().previewCanvas.get();
+void DrawOnPreviewCanvas(Canvas* canvas, gdip::GpImage* picture, int width, int height) {
     if (canvas == nullptr) return;
     const PreviewPlacement place = FitPreview(width, height);
     canvas->CreateForDc(kPreviewBoxWidth, kPreviewBoxHeight, kWhite);
@@ -55,7 +56,7 @@ void ForgetPreview() {
     DisposePicture(preview.picture);
 }
 
-void PreviewPictureAt(forms::Window& mainWindow, int x, int y) {
+void PreviewPictureAt(forms::Window& mainWindow, int x, int y, const PreviewCanvasSource& canvas) {
     const forms::Control list = mainWindow[kPictureListName];
     const int row = RowAt(list, x, y);
     if (row < 0) return;
@@ -65,7 +66,7 @@ void PreviewPictureAt(forms::Window& mainWindow, int x, int y) {
     preview.lastPath = path;
 
     const forms::Control box = mainWindow[kPreviewBoxName];
-    if (box.PlayAnimation()) PrepareBoxOnce(mainWindow, box);
+    if (box.PlayAnimation()) PrepareBoxOnce(mainWindow, box, canvas);
 
     DisposePicture(preview.picture);
     preview.picture = LoadPictureFile(path);
@@ -74,12 +75,11 @@ void PreviewPictureAt(forms::Window& mainWindow, int x, int y) {
     int width = 0, height = 0;
     PictureSize(preview.picture.Handle(), &width, &height);
     mainWindow[kSizeLabelName].SetText(PictureSizeLabel(width, height));
-    DrawOnPreviewCanvas(preview.picture.Handle(), width, height);
+    DrawOnPreviewCanvas(canvas(), preview.picture.Handle(), width, height);
     InvalidateRect(box.Hwnd(), nullptr, FALSE);
 }
 
-bool PreviewWindowProc(HWND box) {
-    Canvas* canvas = TheProgram().previewCanvas.get();
+bool PreviewWindowProc(HWND box, Canvas* canvas) {
     // Until a picture has been drawn the canvas holds nothing to copy: the box then paints its
     // own white background, so no stale placeholder frame stays on view.
     if (canvas == nullptr || canvas->Width() <= 0) return false;

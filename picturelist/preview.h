@@ -6,10 +6,16 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "forms/runtime/form.h"
+#include "imaging/canvas.h"
 #include "imaging/gdip_handles.h"
+
+// The program's preview canvas as it is when the preview draws or paints; null when there is
+// none.
+using PreviewCanvasSource = std::function<Canvas*()>;
 
 // What the preview keeps between presses, program-wide.
 struct PreviewState {
@@ -27,9 +33,9 @@ void ForgetPreview();
 
 // The left-button press on 超级列表框1 at (x, y), in the list view's client coordinates. A press
 // over no row is ignored.
-void PreviewPictureAt(forms::Window& mainWindow, int x, int y);
+void PreviewPictureAt(forms::Window& mainWindow, int x, int y, const PreviewCanvasSource& canvas);
 
 // The picture box's paint handler from the first preview on: copies the preview canvas to the box
-// and returns true; until a picture has been drawn there it returns false, and the box paints its
-// own white background.
-bool PreviewWindowProc(HWND box);
+// and returns true; until a picture has been drawn there (or without a canvas) it returns false,
+// and the box paints its own white background.
+bool PreviewWindowProc(HWND box, Canvas* canvas);

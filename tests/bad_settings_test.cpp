@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "convert/watermark_text_style.h"
 #include "fontwindow/font_settings_window.h"
 #include "tests/imaging_test_support.h"
@@ -361,7 +362,7 @@ TEST_F(BadSettingsRun, TheFontWindowOpensOverBadValuesAndItsOkLeavesAReadOnlyFil
         const std::string path = SettingsFileIn(program_);
         const std::string loadedFace = TheWatermarkTextStyle().face;
         {
-            FontSettingsWindow font(W());
+            FontSettingsWindow font({W(), TheProgram().settingsPath, TheWatermarkTextStyle()});
             ASSERT_TRUE(font.Create());
             forms::ProcessPendingMessages();
             EXPECT_EQ("12", font.Form()["组合框2"].ItemText(font.Form()["组合框2"].Selected()));

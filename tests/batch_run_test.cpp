@@ -275,8 +275,9 @@ TEST_F(BatchRunTest, OpacityFollowsTheTransparencyItem) {
     for (const auto& [item, opacity] : items) {
         SCOPED_TRACE("透明度 " + item);
         Select("组合框_水印透明", item);
-        SnapshotConversionSettings(W());
-        EXPECT_EQ(opacity, TheConversionSettings().opacity);
+        const ConversionSettings taken =
+            SnapshotConversionSettings(W(), TheProgram().settingsPath, OutputFolder());
+        EXPECT_EQ(opacity, taken.opacity);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "convert/conversion_settings.h"
 #include "convert/output_folder.h"
 #include "base/text.h"
@@ -102,7 +103,7 @@ struct PreparedCase {
     std::string outputFolder;
 };
 
-TEST(PrepareOutputFolder, StoresTheRunsFolderWithItsFinalBackslash) {
+TEST(PrepareOutputFolder, ReturnsTheRunsFolderWithItsFinalBackslash) {
     ScratchFolder scratch;
     using R = OutputFolderResult;
     const std::vector<PreparedCase> cases = {
@@ -118,8 +119,11 @@ TEST(PrepareOutputFolder, StoresTheRunsFolderWithItsFinalBackslash) {
     for (const PreparedCase& c : cases) {
         SCOPED_TRACE(c.name);
         TheConversionSettings().outputFolder = "left over";
-        EXPECT_EQ(c.result, PrepareOutputFolder(c.typed));
-        EXPECT_EQ(c.outputFolder, TheConversionSettings().outputFolder);
+        const OutputFolderPlan prepared = PrepareOutputFolder(c.typed);
+        EXPECT_EQ(c.result, prepared.result);
+        EXPECT_EQ(c.outputFolder, prepared.folder);
+        EXPECT_EQ("left over", TheConversionSettings().outputFolder)
+            << "the program's record of the run is the run's to fill";
     }
     EXPECT_TRUE(IsFolder(scratch.Path() + "out"));
 }

@@ -247,7 +247,8 @@ class FontWindowTest : public testing::Test {
     }
 
     FontSettingsWindow& OpenFontWindow() {
-        font_ = std::make_unique<FontSettingsWindow>(main_->Form());
+        font_ = std::make_unique<FontSettingsWindow>(
+            FontWindowArgs{main_->Form(), TheProgram().settingsPath, TheWatermarkTextStyle()});
         EXPECT_TRUE(font_->Create());
         forms::ProcessPendingMessages();
         return *font_;
@@ -571,18 +572,27 @@ TEST_F(FontWindowTest, EveryChangeRendersThePreviewAgain) {
         {"颜色选择器2", [&] { PickColour("颜色选择器2", RGB(40, 50, 60)); }},
         {"颜色选择器3", [&] { PickColour("颜色选择器3", RGB(70, 80, 90)); }},
     };
+    const HWND box = (*this)("图片框1").Hwnd();
+    Picture shown;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The rendering writes the run's position and opacity: a witness that it ran.
+        // The box is emptied first: a preview on view afterwards is the change's own rendering.
+        (*this)("图片框1").ClearPicture();
         TheConversionSettings().position = "none";
         TheConversionSettings().opacity = -1;
         c.change();
-        EXPECT_EQ(SelectedItem((*this)("组合框3")), TheConversionSettings().position);
-        EXPECT_EQ(OpacityFromItemText(SelectedItem((*this)("组合框4"))),
-                  TheConversionSettings().opacity);
+        const FontPreviewRequest request = font_->PreviewRequest();
+        const Picture expected =
+            Decode(DrawFontPreview(request, LayOutFontPreview(request), FontPreviewBackground()));
+        EXPECT_TRUE(WaitFor([&] {
+            shown = ScreenPicture(box);
+            return PicturesMatch(expected, shown, 8);
+        })) << PicturesMatch(expected, shown, 8).message();
+        EXPECT_EQ("none", TheConversionSettings().position) << "the run's options are the run's";
+        EXPECT_EQ(-1, TheConversionSettings().opacity);
     }
-    EXPECT_EQ("顶边", TheConversionSettings().position);
-    EXPECT_EQ(178, TheConversionSettings().opacity) << "transparency 70";
+    EXPECT_EQ("顶边", SelectedItem((*this)("组合框3")));
+    EXPECT_EQ(178, FontPreviewOpacity(font_->PreviewRequest())) << "transparency 70";
 }
 
 TEST_F(FontWindowTest, ThePictureBoxShowsThePreviewOfTheControlsAsTheyStand) {
@@ -763,6 +773,8 @@ TEST_F(FontWindowTest, CancelAfterChangingEveryControlChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FontSettingsWindow& w = Open(settings);
+        TheConversionSettings().position = "none";
+        TheConversionSettings().opacity = -1;
         const WatermarkTextStyle before = TheWatermarkTextStyle();
         const std::string display = main_->Form()["编辑框5"].Text();
         const int position = main_->Form()["组合框_水印位置"].Selected();
@@ -785,9 +797,9 @@ TEST_F(FontWindowTest, CancelAfterChangingEveryControlChangesNothing) {
         EXPECT_EQ(display, main_->Form()["编辑框5"].Text());
         EXPECT_EQ(position, main_->Form()["组合框_水印位置"].Selected());
         EXPECT_EQ(transparency, main_->Form()["组合框_水印透明"].Selected());
-        // The last preview's values stay in the run's fields until a run replaces them.
-        EXPECT_EQ("右下", TheConversionSettings().position);
-        EXPECT_EQ(178, TheConversionSettings().opacity);
+        // The previews rendered meanwhile leave the run's options alone.
+        EXPECT_EQ("none", TheConversionSettings().position);
+        EXPECT_EQ(-1, TheConversionSettings().opacity);
         TearDown();
     }
 }

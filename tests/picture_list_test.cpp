@@ -331,7 +331,7 @@ TEST_F(PictureListTest, HandleFromPictureGivesABitmapOwnedByThePictureObjectSlot
     const std::vector<std::uint8_t> png = canvas.SaveToBytes(5);
     ASSERT_FALSE(png.empty());
 
-    HBITMAP bitmap = IconList::HandleFromPicture(png);
+    HBITMAP bitmap = IconList::HandleFromPicture(png, TheProgram().pictureObject);
     ASSERT_NE(nullptr, bitmap);
     EXPECT_NE(nullptr, TheProgram().pictureObject);
     BITMAP info{};
@@ -349,7 +349,7 @@ TEST_F(PictureListTest, HandleFromPictureGivesABitmapOwnedByThePictureObjectSlot
 
     // The next call releases the picture object, and its bitmap with it.
     const std::vector<std::uint8_t> noPicture = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
-    EXPECT_EQ(nullptr, IconList::HandleFromPicture(noPicture));
+    EXPECT_EQ(nullptr, IconList::HandleFromPicture(noPicture, TheProgram().pictureObject));
     EXPECT_EQ(nullptr, TheProgram().pictureObject);
     EXPECT_EQ(0u, GetObjectType(bitmap)) << "the previous bitmap was released";
 }

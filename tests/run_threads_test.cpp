@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/program_state.h"
 #include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 #include "convert/picture_job.h"

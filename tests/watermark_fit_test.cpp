@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "convert/watermark_text_style.h"
 #include "convert/run_rules.h"
 #include "forms/runtime/form.h"

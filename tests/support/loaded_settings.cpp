@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "app/program_state.h"
 #include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
 

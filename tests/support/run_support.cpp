@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/program_state.h"
 #include "convert/watermark_text_style.h"
 #include "imaging/conversions.h"
 #include "imaging/encoders.h"

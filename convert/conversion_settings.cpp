@@ -1,6 +1,0 @@
-#include "convert/conversion_settings.h"
-
-ConversionSettings& TheConversionSettings() {
-    static ConversionSettings settings;
-    return settings;
-}
