@@ -10,7 +10,7 @@ void SetEnabled(forms::Window& window, const char* control, bool enabled) {
 
 bool IsChecked(forms::Window& window, const char* control) { return window[control].Checked(); }
 
-// Step 3 shared by both watermark rules: position and opacity matter for either watermark.
+// Shared by both watermark rules: position and opacity matter for either watermark.
 void WatermarkListsRule(forms::Window& window) {
     bool anyWatermark =
         IsChecked(window, "选择框_文字水印") || IsChecked(window, "选择框_图片水印");

@@ -25,7 +25,7 @@ void ShowError(forms::Window& window, const char* text, UINT type) {
     ShowMessage(text, type, kErrorTitle, window.Hwnd());
 }
 
-// Step 2: a picture watermark asked for needs its file. A missing one clears the path and puts
+// A picture watermark asked for needs its file. A missing one clears the path and puts
 // the focus there for the user to set it.
 bool WatermarkPictureReady(forms::Window& window) {
     if (!window["选择框_图片水印"].Checked()) return true;
@@ -43,7 +43,7 @@ bool AnyTaskChosen(forms::Window& window) {
            window["选择框_文字水印"].Checked() || window["选择框_图片水印"].Checked();
 }
 
-// Step 4: the typed folder made ready, or its message shown.
+// The prepared folder's result; a folder that is not ready gets its message.
 bool OutputFolderReady(forms::Window& window, const OutputFolderPlan& folder) {
     switch (folder.result) {
         case OutputFolderResult::kEmpty:
@@ -73,7 +73,7 @@ void UnlockWindow(forms::Window& window) {
     for (const char* name : kLockedControls) window[name].SetDisabled(false);
 }
 
-// Steps 5 to 9, once the checks have passed. True when a close was asked for meanwhile.
+// The run itself, once the checks have passed. True when a close was asked for meanwhile.
 bool RunLocked(forms::Window& window, const std::string& outputFolder, const BatchRunArgs& args) {
     ActiveBatchRun active;
     LockWindow(window);

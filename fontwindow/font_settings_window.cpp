@@ -67,7 +67,7 @@ void FontSettingsWindow::BindHandlers() {
     form_.OnClick("按钮2", [this] { form_.Destroy(); });
 }
 
-// The creation steps, in the order they must run.
+// The face list is filled before the stored face is chosen in it; the first rendering comes last.
 void FontSettingsWindow::RunCreationSequence() {
     FillFaceList();
     SelectStoredFaceAndSize();
