@@ -37,7 +37,7 @@ src="$out/src"
 mkdir -p "$out"
 logic_sources=(base/settings_values.cpp base/path_rules.cpp base/text.cpp
                convert/run_rules.cpp picturelist/list_rules.cpp shellutil/shell_rules.cpp)
-headers=(app/*.h convert/*.h picturelist/*.h shellutil/shell_rules.h base/text.h
+headers=(base/*.h convert/*.h picturelist/*.h shellutil/shell_rules.h
          tests/fuzz/*.h)
 /usr/bin/python3 "$TOOLS_DIR/gbk_source.py" "$PROJECT_DIR" "$src" "${logic_sources[@]}" "${headers[@]}" \
     tests/fuzz/*_fuzz.cpp
