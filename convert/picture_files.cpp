@@ -5,19 +5,19 @@
 #include <optional>
 
 #include "app/path_rules.h"
+#include "base/kernel_handle.h"
 #include "convert/output_names.h"
 
 namespace {
 
 // The identity of an existing file on its volume, when the file system gives one.
 std::optional<BY_HANDLE_FILE_INFORMATION> FileIdentity(const std::string& path) {
-    HANDLE file =
+    const KernelHandle file(
         CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool read = GetFileInformationByHandle(file, &info) != FALSE;
-    CloseHandle(file);
+    const bool read = GetFileInformationByHandle(file.get(), &info) != FALSE;
     if (!read || (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0)) return std::nullopt;
     return info;
 }

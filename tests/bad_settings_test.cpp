@@ -326,7 +326,7 @@ TEST_F(BadSettingsRun, AFileHeldByAnotherProgramGivesTheDefaultsAndIsNotDamaged)
     EXPECT_EQ(kWrittenLines, LogLines(W()));
     EXPECT_EQ(kWrittenMessage, RecordedMessageTexts());
 
-    held.Release();
+    held.reset();
     EXPECT_EQ(before, ReadFileBytes(path));
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/kernel_handle.h"
 #include "forms/runtime/dialog_text.h"
 #include "forms/runtime/form.h"
 #include "forms/runtime/form_rules.h"
@@ -1386,12 +1387,9 @@ TEST(FormModal, TheMessageLoopEndsWhenTheMainWindowIsDestroyed) {
 class DialogDriver {
   public:
     explicit DialogDriver(std::function<void(HWND dialog)> answer) : answer_(std::move(answer)) {
-        thread_ = CreateThread(nullptr, 0, &DialogDriver::Run, this, 0, nullptr);
+        thread_.reset(CreateThread(nullptr, 0, &DialogDriver::Run, this, 0, nullptr));
     }
-    ~DialogDriver() {
-        WaitForSingleObject(thread_, 20000);
-        CloseHandle(thread_);
-    }
+    ~DialogDriver() { WaitForSingleObject(thread_.get(), 20000); }
     std::string title;
 
   private:
@@ -1433,7 +1431,7 @@ class DialogDriver {
         return 0;
     }
     std::function<void(HWND)> answer_;
-    HANDLE thread_ = nullptr;
+    KernelHandle thread_;
 };
 
 void Press(HWND dialog, int button) {
@@ -1454,9 +1452,8 @@ TEST(FormSystemSeam, OpenFileDialogGivesTheChosenFilesAsFullPaths) {
     std::string folder = std::string(temp) + "forms_open_dialog";
     CreateDirectoryA(folder.c_str(), nullptr);
     for (const char* name : {"甲.png", "b.png"}) {
-        HANDLE file = CreateFileA((folder + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
-                                  CREATE_ALWAYS, 0, nullptr);
-        CloseHandle(file);
+        const KernelHandle file(CreateFileA((folder + "\\" + name).c_str(), GENERIC_WRITE, 0,
+                                            nullptr, CREATE_ALWAYS, 0, nullptr));
     }
     char previous[MAX_PATH] = {};
     GetCurrentDirectoryA(MAX_PATH, previous);
