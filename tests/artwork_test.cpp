@@ -13,6 +13,7 @@
 #include "imaging/gdiplus_api.h"
 #include "imaging/gdiplus_session.h"
 #include "base/com_ptr.h"
+#include "base/kernel_handle.h"
 
 namespace {
 
@@ -32,14 +33,12 @@ class Picture {
   public:
     explicit Picture(const std::vector<unsigned char>& bytes) {
         if (bytes.empty()) return;
-        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
         if (!memory) return;
-        memcpy(GlobalLock(memory), bytes.data(), bytes.size());
-        GlobalUnlock(memory);
-        if (FAILED(CreateStreamOnHGlobal(memory, TRUE, stream_.put()))) {
-            GlobalFree(memory);
-            return;
-        }
+        memcpy(GlobalLock(memory.get()), bytes.data(), bytes.size());
+        GlobalUnlock(memory.get());
+        if (FAILED(CreateStreamOnHGlobal(memory.get(), TRUE, stream_.put()))) return;
+        memory.release();  // the stream frees it
         if (gdip::Table().GdipLoadImageFromStream(stream_.get(), image_.put()) != gdip::kOk)
             image_.reset();
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/gdi_handles.h"
 #include "base/kernel_handle.h"
 #include "forms/runtime/dialog_text.h"
 #include "forms/runtime/form.h"
@@ -60,10 +61,8 @@ std::string Hex(COLORREF c) {
 COLORREF PixelOf(HWND hwnd, int x, int y) {
     RedrawWindow(hwnd, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    HDC dc = GetDC(hwnd);
-    COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(hwnd, dc);
-    return colour;
+    const WindowDc dc(hwnd);
+    return GetPixel(dc.get(), x, y);
 }
 
 // Polls a pixel until it comes near `expected`; returns the last colour seen.
@@ -752,9 +751,8 @@ void FillClient(HWND control, COLORREF colour) {
     HDC dc = BeginPaint(control, &paint);
     RECT client;
     GetClientRect(control, &client);
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
+    const GdiBrush brush(CreateSolidBrush(colour));
+    FillRect(dc, &client, brush.get());
     EndPaint(control, &paint);
 }
 
@@ -825,11 +823,10 @@ TEST(FormWindowEvents, APaintHandlerThatLeavesTheControlInvalidIsNotAskedOverAnd
     int asked = 0;
     window.OnPaint("图片框", [&](HWND box) {
         ++asked;
-        HDC dc = GetDC(box);  // paints without BeginPaint: nothing validates the box
+        const WindowDc dc(box);  // paints without BeginPaint: nothing validates the box
         RECT client;
         GetClientRect(box, &client);
-        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        ReleaseDC(box, dc);
+        FillRect(dc.get(), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         return true;
     });
     ASSERT_TRUE(window.Create());
@@ -894,9 +891,8 @@ LRESULT CALLBACK PaintingBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LP
         HDC dc = BeginPaint(hwnd, &paint);
         RECT client;
         GetClientRect(hwnd, &client);
-        HBRUSH brush = CreateSolidBrush(RGB(0, 160, 160));
-        FillRect(dc, &client, brush);
-        DeleteObject(brush);
+        const GdiBrush brush(CreateSolidBrush(RGB(0, 160, 160)));
+        FillRect(dc, &client, brush.get());
         EndPaint(hwnd, &paint);
         ++g_boxPaints;
         return 1;
@@ -1179,11 +1175,12 @@ TEST_F(FormTest, LabelsDrawTheirTextOverWhatLiesBehindThem) {
     bool red = false;
     WaitFor([&] {
         PixelOf(label, 0, 0);
-        HDC dc = GetDC(label);
+        const WindowDc dc(label);
         for (int y = 0; y < 20 && !red; ++y) {
-            for (int x = 0; x < 40 && !red; ++x) red = Near(GetPixel(dc, x, y), RGB(200, 0, 0), 40);
+            for (int x = 0; x < 40 && !red; ++x) {
+                red = Near(GetPixel(dc.get(), x, y), RGB(200, 0, 0), 40);
+            }
         }
-        ReleaseDC(label, dc);
         return red;
     });
     EXPECT_TRUE(red);
@@ -1192,12 +1189,13 @@ TEST_F(FormTest, LabelsDrawTheirTextOverWhatLiesBehindThem) {
     HWND twoLines = (*this)("标签_多行").Hwnd();
     auto darkRows = [&](int from, int to) {
         PixelOf(twoLines, 0, 0);
-        HDC dc = GetDC(twoLines);
+        const WindowDc dc(twoLines);
         int dark = 0;
         for (int y = from; y < to; ++y) {
-            for (int x = 0; x < 60; ++x) dark += Near(GetPixel(dc, x, y), RGB(0, 0, 0), 70) ? 1 : 0;
+            for (int x = 0; x < 60; ++x) {
+                dark += Near(GetPixel(dc.get(), x, y), RGB(0, 0, 0), 70) ? 1 : 0;
+            }
         }
-        ReleaseDC(twoLines, dc);
         return dark;
     };
     EXPECT_GT(darkRows(12, 24), 10) << "the second line";
