@@ -24,7 +24,7 @@ TEST_F(BrushTest, SolidFillHoldsItsColourAndCanBeMadeAgain) {
     EXPECT_EQ(gdip::kOk, brush.GetSolidFillColor(colour));
     EXPECT_EQ(0x80112233u, colour);
     ASSERT_EQ(gdip::kOk, brush.CreateSolidFill(0xFF445566));
-    EXPECT_NE(nullptr, brush.get());
+    EXPECT_NE(nullptr, brush.Handle());
     brush.GetSolidFillColor(colour);
     EXPECT_EQ(0xFF445566u, colour) << "the second brush is the one kept";
     EXPECT_EQ(gdip::kOk, brush.SetSolidFillColor(0x01020304));
@@ -38,21 +38,21 @@ TEST_F(BrushTest, SolidFillHoldsItsColourAndCanBeMadeAgain) {
 TEST_F(BrushTest, DeleteOnAnEmptyBrushDoesNothingAndAnEmptyBrushIsRefused) {
     GdipBrush brush;
     brush.Delete();
-    EXPECT_EQ(nullptr, brush.get());
+    EXPECT_EQ(nullptr, brush.Handle());
     gdip::ARGB colour = 0;
     EXPECT_EQ(gdip::kInvalidParameter, brush.GetSolidFillColor(colour));
     ASSERT_EQ(gdip::kOk, brush.CreateSolidFill(0xFF000000));
     brush.Delete();
     brush.Delete();
-    EXPECT_EQ(nullptr, brush.get());
+    EXPECT_EQ(nullptr, brush.Handle());
 }
 
 TEST_F(BrushTest, CloneBrushGivesTheOtherObjectACopy) {
     GdipBrush brush, clone;
     ASSERT_EQ(gdip::kOk, brush.CreateSolidFill(0xFFABCDEF));
     ASSERT_EQ(gdip::kOk, brush.CloneBrush(clone));
-    ASSERT_NE(nullptr, clone.get());
-    EXPECT_NE(brush.get(), clone.get());
+    ASSERT_NE(nullptr, clone.Handle());
+    EXPECT_NE(brush.Handle(), clone.Handle());
     gdip::ARGB colour = 0;
     clone.GetSolidFillColor(colour);
     EXPECT_EQ(0xFFABCDEFu, colour);
@@ -162,7 +162,7 @@ TEST_F(BrushTest, ArraysShorterThanTheirCountAreRefusedBeforeGdiplusSeesThem) {
     EXPECT_EQ(gdip::kInvalidParameter, brush.GetLinePresetBlend(colours, three, -1));
     GdipBrush gradient;
     EXPECT_EQ(gdip::kInvalidParameter, gradient.CreatePathGradient({{0, 0}, {5, 5}}, 3));
-    EXPECT_EQ(nullptr, gradient.get());
+    EXPECT_EQ(nullptr, gradient.Handle());
 }
 
 TEST_F(BrushTest, TexturesTileUnlessToldOtherwiseAndGiveTheirImageBack) {
@@ -341,7 +341,7 @@ TEST_F(BrushTest, CreatingAnotherKindReplacesTheBrush) {
     EXPECT_EQ(kBrushHatch, type);
     // A failed creation leaves the object empty.
     EXPECT_NE(gdip::kOk, brush.CreateTexture(GdipImage()));
-    EXPECT_EQ(nullptr, brush.get());
+    EXPECT_EQ(nullptr, brush.Handle());
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST_F(CanvasTest, DrawImagePartDrawsThePartAndReportsTheStatus) {
         GdipGraphics owner(graphics);
         GdipBrush blue;
         blue.CreateSolidFill(0xFF0000FF);
-        gdip::Table().GdipFillRectangle(graphics, blue.get(), 20, 0, 20, 20);
+        gdip::Table().GdipFillRectangle(graphics, blue.Handle(), 20, 0, 20, 20);
     }
     Canvas canvas;
     ASSERT_TRUE(canvas.CreateBlank(50, 50));
@@ -277,7 +277,7 @@ TEST_F(CanvasTest, LoadBytesAndLoadFileGiveAPictureToDrawOn) {
         GdipBrush red;
         red.CreateSolidFill(kRed);
         EXPECT_EQ(gdip::kOk,
-                  gdip::Table().GdipFillRectangle(canvas.Graphics(), red.get(), 0, 0, 5, 5));
+                  gdip::Table().GdipFillRectangle(canvas.Graphics(), red.Handle(), 0, 0, 5, 5));
         EXPECT_EQ(kRed, PixelAt(canvas.Image(), 2, 2));
         EXPECT_EQ(0xFF0000FFu, PixelAt(canvas.Image(), 20, 8));
     }

@@ -154,7 +154,7 @@ TEST_F(WatermarkFontTest, PrepareTextWatermarkMakesTheFontAndMeasuresTheRunsText
         GdipFont font;
         std::int32_t width = -1, height = -1;
         PrepareTextWatermark(settings, "Yu\r\nQue", width, height, font);
-        ASSERT_NE(nullptr, font.get());
+        ASSERT_NE(nullptr, font.Handle());
         std::int32_t gdipStyle = -1, unit = -1;
         float size = 0;
         EXPECT_EQ(gdip::kOk, font.GetStyle(gdipStyle));
@@ -194,7 +194,7 @@ TEST_F(GdipFontTest, AFamilyThatIsNotInstalledLeavesTheFontEmpty) {
     GdipFont font;
     ASSERT_EQ(gdip::kOk, font.Create("宋体", 20.0f, 3));
     EXPECT_NE(gdip::kOk, font.Create("No Such Face Anywhere"));
-    EXPECT_EQ(nullptr, font.get()) << "the earlier font should be freed";
+    EXPECT_EQ(nullptr, font.Handle()) << "the earlier font should be freed";
     std::int32_t style = 0;
     EXPECT_EQ(gdip::kInvalidParameter, font.GetStyle(style));
 }
@@ -228,20 +228,20 @@ TEST_F(GdipFontTest, GetHeightMeasuresOnAGraphicsContext) {
 TEST_F(GdipFontTest, DeleteOnAnEmptyFontDoesNothingAndCanBeRepeated) {
     GdipFont font;
     font.Delete();
-    EXPECT_EQ(nullptr, font.get());
+    EXPECT_EQ(nullptr, font.Handle());
     ASSERT_EQ(gdip::kOk, font.Create("宋体"));
     font.Delete();
-    EXPECT_EQ(nullptr, font.get());
+    EXPECT_EQ(nullptr, font.Handle());
     font.Delete();
-    EXPECT_EQ(nullptr, font.get());
+    EXPECT_EQ(nullptr, font.Handle());
 }
 
 TEST_F(GdipFontTest, FamilyFromNameFindsInstalledFacesOnly) {
     GdipFontFamily family;
     EXPECT_EQ(gdip::kOk, family.CreateFromName("宋体"));
-    EXPECT_NE(nullptr, family.get());
+    EXPECT_NE(nullptr, family.Handle());
     EXPECT_NE(gdip::kOk, family.CreateFromName("No Such Face Anywhere"));
-    EXPECT_EQ(nullptr, family.get());
+    EXPECT_EQ(nullptr, family.Handle());
 }
 
 }  // namespace
