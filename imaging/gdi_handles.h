@@ -1,7 +1,7 @@
 // Owners of classic GDI handles, for the whole program (imaging, the form runtime, the windows): a
-// GDI object (font, bitmap, brush, region), a memory or display DC, a window's DC, an object
-// selected into a DC, a paint cycle. Each frees or restores what it holds when it is reset or
-// destroyed; copying is refused. The handle owners are UniqueHandle's typedefs with its verbs;
+// GDI object (font, bitmap, brush, region), an icon, a memory or display DC, a window's DC, an
+// object selected into a DC, a paint cycle. Each frees or restores what it holds when it is reset
+// or destroyed; copying is refused. The handle owners are UniqueHandle's typedefs with its verbs;
 // the window's DC, the selection and the paint cycle need a second value, so they are small
 // classes of their own with the same verbs.
 #pragma once
@@ -20,6 +20,9 @@ using GdiFont = GdiObject<HFONT>;
 using GdiBitmap = GdiObject<HBITMAP>;
 using GdiBrush = GdiObject<HBRUSH>;
 using GdiRegion = GdiObject<HRGN>;
+
+// An icon, destroyed with DestroyIcon.
+using GdiIcon = UniqueHandle<HICON, &DestroyIcon>;
 
 // A DC made by CreateCompatibleDC or CreateDCA, deleted with DeleteDC.
 using OwnedDc = UniqueHandle<HDC, &DeleteDC>;

@@ -56,11 +56,9 @@ int IconList::AddBitmapFile(const std::string& path) {
 int IconList::AddBitmap(HBITMAP bitmap) { return ImageList_Add(handle_.get(), bitmap, nullptr); }
 
 int IconList::AddIconFile(const std::string& path) {
-    HICON icon = LoadIconFile(path);
-    if (icon == nullptr) return -1;
-    int index = AddIcon(icon);
-    DestroyIcon(icon);  // the image list keeps its own copy
-    return index;
+    const GdiIcon icon(LoadIconFile(path));
+    if (!icon) return -1;
+    return AddIcon(icon.get());  // the image list keeps its own copy
 }
 
 int IconList::AddIcon(HICON icon) { return ImageList_AddIcon(handle_.get(), icon); }
@@ -71,10 +69,10 @@ int IconList::AddExtensionIcon(const std::string& extension, std::optional<bool>
     UINT flags = SHGFI_ICON | SHGFI_USEFILEATTRIBUTES;
     if (small.value_or(false)) flags |= SHGFI_SMALLICON;
     SHGetFileInfoA(pattern.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info, flags);
-    if (info.hIcon == nullptr) return -1;
-    int index = ImageList_AddIcon(handle_.get(), info.hIcon);
-    DestroyIcon(info.hIcon);  // the image list keeps its own copy, drawn at its image size
-    return index;
+    const GdiIcon icon(info.hIcon);
+    if (!icon) return -1;
+    // The image list keeps its own copy, drawn at its image size.
+    return ImageList_AddIcon(handle_.get(), icon.get());
 }
 
 bool IconList::ReplaceIcon(HICON icon, int index) {

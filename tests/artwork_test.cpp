@@ -241,18 +241,17 @@ TEST_F(Artwork, FontPreviewPhotoIsASmallBaselineJpegOfSkyOverGrass) {
 TEST(ProgramIcon, LoadsAtEachDesignedSize) {
     for (int size : {16, 24, 32, 48, 64}) {
         SCOPED_TRACE(size);
-        HICON icon = static_cast<HICON>(
-            LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0));
-        ASSERT_NE(nullptr, icon);
+        const GdiIcon icon(static_cast<HICON>(
+            LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0)));
+        ASSERT_NE(nullptr, icon.get());
         ICONINFO info{};
-        ASSERT_TRUE(GetIconInfo(icon, &info));
+        ASSERT_TRUE(GetIconInfo(icon.get(), &info));
         const GdiBitmap colour(info.hbmColor);
         const GdiBitmap mask(info.hbmMask);
         BITMAP bitmap{};
         GetObjectA(colour.get(), sizeof bitmap, &bitmap);
         EXPECT_EQ(size, bitmap.bmWidth);
         EXPECT_EQ(size, bitmap.bmHeight);
-        DestroyIcon(icon);
     }
 }
 

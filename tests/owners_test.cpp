@@ -15,6 +15,7 @@
 #include "imaging/gdi_handles.h"
 #include "imaging/gdip_handles.h"
 #include "imaging/gdiplus_session.h"
+#include "picturelist/icon_list.h"
 
 namespace {
 
@@ -288,6 +289,28 @@ TEST(ComPtr, ReleasesItsReferenceOnceAndReleaseHandsItBack) {
     }
     EXPECT_EQ(0u, first.references) << "released once when its owner ended";
     EXPECT_EQ(1u, second.references);
+}
+
+// An image list of the common controls is a COM object: an extra reference taken here shows how
+// many times the list was destroyed (each ImageList_Destroy lets one reference go).
+IUnknown* ExtraReference(HIMAGELIST list) {
+    auto* object = reinterpret_cast<IUnknown*>(list);
+    object->AddRef();
+    return object;
+}
+
+TEST(IconList, DestroysTheImageListItHoldsOnceWhenItEndsOrReplacesIt) {
+    IUnknown* replaced = nullptr;
+    IUnknown* last = nullptr;
+    {
+        IconList icons;
+        ASSERT_TRUE(icons.Create(16, 16));
+        replaced = ExtraReference(icons.GetHandle());
+        ASSERT_TRUE(icons.Create(16, 16));
+        last = ExtraReference(icons.GetHandle());
+    }
+    EXPECT_EQ(0u, replaced->Release()) << "the first list was destroyed when Create replaced it";
+    EXPECT_EQ(0u, last->Release()) << "the IconList destroyed its list when it ended";
 }
 
 // The process's one GDI+ start-up: the form runtime (started by every test program, as by the
