@@ -11,6 +11,7 @@
 #include "convert/run_state.h"
 #include "fontwindow/font_settings_window.h"
 #include "forms/main_form.h"
+#include "imaging/gdi_handles.h"
 #include "imaging/gdiplus_session.h"
 #include "picturelist/icon_list.h"
 #include "picturelist/picture_list.h"
@@ -28,10 +29,10 @@ void AddWindowMenuStyle(HWND window) {
 void GiveRoundedCorners(HWND window) {
     RECT rect;
     GetWindowRect(window, &rect);
-    HRGN region = CreateRoundRectRgn(0, 0, rect.right - rect.left, rect.bottom - rect.top,
-                                     kMainWindowCornerEllipse, kMainWindowCornerEllipse);
-    // The window owns the region from here on.
-    if (region && !SetWindowRgn(window, region, TRUE)) DeleteObject(region);
+    GdiRegion region(CreateRoundRectRgn(0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                                        kMainWindowCornerEllipse, kMainWindowCornerEllipse));
+    // The window owns the region once it has taken it.
+    if (region && SetWindowRgn(window, region.get(), TRUE)) region.release();
 }
 
 void LocateSettingsFile() {
@@ -129,8 +130,5 @@ void MainWindow::OnDestroying() {
     ProgramState& program = TheProgram();
     // The preview's picture goes before the window's GDI+ start-up does.
     ForgetPreview();
-    if (program.windowGdiplusToken != 0) {
-        ShutdownGdiplus(program.windowGdiplusToken);
-        program.windowGdiplusToken = 0;
-    }
+    program.windowGdiplusToken.reset();
 }

@@ -18,7 +18,7 @@ void ConstructProgramObjects() {
     // fills it.
     program.htmlView = std::make_unique<HtmlView>();
     program.previewCanvas = std::make_unique<Canvas>();
-    program.pictureObject = nullptr;
+    program.pictureObject.reset();
 }
 
 namespace {
@@ -36,21 +36,13 @@ void FreeProgramTexts() {
     // The preview's last path and the font window's preview text are freed with their owners.
 }
 
-void ReleasePictureObject() {
-    ProgramState& program = TheProgram();
-    if (program.pictureObject) {
-        program.pictureObject->Release();
-        program.pictureObject = nullptr;
-    }
-}
-
 }  // namespace
 
 void CleanUpAtEndOfRun() {
     // The HtmlView first (its window went with the main window). The IconList's image list is not
-    // destroyed: it lives until the process ends, as the list view may still hold it.
+    // destroyed here: it lives until the process ends, as the list view may still hold it.
     TheProgram().htmlView.reset();
     FreeProgramTexts();
     TheProgram().previewCanvas.reset();
-    ReleasePictureObject();
+    TheProgram().pictureObject.reset();
 }

@@ -12,6 +12,8 @@
 #include "convert/conversion_settings.h"
 #include "convert/watermark_text_style.h"
 #include "imaging/canvas.h"
+#include "base/com_ptr.h"
+#include "imaging/gdiplus_session.h"
 #include "picturelist/icon_list.h"
 #include "shellutil/html_view.h"
 
@@ -20,12 +22,12 @@ struct ProgramState {
     std::string runDirectory;
     // runDirectory + "图象转换.Bin".
     std::string settingsPath;
-    // Token of the GDI+ start-up that the main window makes and shuts down.
-    ULONG_PTR windowGdiplusToken = 0;
+    // The GDI+ start-up that the main window makes and shuts down.
+    GdiplusToken windowGdiplusToken;
     // The canvas the preview draws on; constructed empty at start.
     std::unique_ptr<Canvas> previewCanvas;
     // The picture-object slot, empty at start; the file-type icons use it.
-    IUnknown* pictureObject = nullptr;
+    ComPtr<IUnknown> pictureObject;
     // The file-type icons of the picture list, holding no image list until the main window is
     // created.
     IconList iconList;

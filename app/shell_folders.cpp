@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/kernel_handle.h"
 #include "base/path_rules.h"
 
 const char* const kShellFoldersKey =
@@ -64,19 +65,19 @@ std::string ExpandEnvironment(const std::string& value) {
 
 // A text value under HKCU "Shell Folders"; nothing when the key or value is missing or is no text.
 std::optional<std::string> ReadShellFolder(const char* valueName) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_QUERY_VALUE, &key) !=
+    RegistryKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_QUERY_VALUE, key.put()) !=
         ERROR_SUCCESS)
         return std::nullopt;
     std::optional<std::string> result;
     DWORD type = 0;
     DWORD size = 0;
-    LONG status = RegQueryValueExA(key, valueName, nullptr, &type, nullptr, &size);
+    LONG status = RegQueryValueExA(key.get(), valueName, nullptr, &type, nullptr, &size);
     if (status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ)) {
         std::vector<char> data;
         do {
             data.assign(size + 1, '\0');
-            status = RegQueryValueExA(key, valueName, nullptr, &type,
+            status = RegQueryValueExA(key.get(), valueName, nullptr, &type,
                                       reinterpret_cast<BYTE*>(data.data()), &size);
         } while (status == ERROR_MORE_DATA);
         if (status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ)) {
@@ -85,7 +86,6 @@ std::optional<std::string> ReadShellFolder(const char* valueName) {
             result = type == REG_EXPAND_SZ ? ExpandEnvironment(value) : value;
         }
     }
-    RegCloseKey(key);
     return result;
 }
 

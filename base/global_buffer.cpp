@@ -2,57 +2,46 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 GlobalBuffer::~GlobalBuffer() { Free(); }
 
 void GlobalBuffer::Free() {
-    if (stream_ != nullptr) {
-        stream_->Release();
-        stream_ = nullptr;
-        if (streamFreesBlock_) memoryBlock_ = nullptr;
+    if (stream_) {
+        stream_.reset();
+        // The stream of a buffer opened empty freed the block with it.
+        if (streamFreesBlock_) memoryBlock_.release();
     }
-    if (memoryBlock_ != nullptr) {
-        GlobalFree(memoryBlock_);
-        memoryBlock_ = nullptr;
-    }
+    memoryBlock_.reset();
     streamFreesBlock_ = false;
 }
 
 IStream* GlobalBuffer::Open() {
     Free();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 0);
-    if (block == nullptr) return nullptr;
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream)) || stream == nullptr) {
-        GlobalFree(block);
-        return nullptr;
-    }
-    memoryBlock_ = block;
-    stream_ = stream;
+    GlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, 0));
+    if (!block) return nullptr;
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(block.get(), TRUE, stream.put())) || !stream) return nullptr;
+    memoryBlock_ = std::move(block);
+    stream_ = std::move(stream);
     streamFreesBlock_ = true;
-    return stream_;
+    return stream_.get();
 }
 
 IStream* GlobalBuffer::Open(const std::vector<std::uint8_t>& data) {
     Free();
-    HGLOBAL block = GlobalAlloc(GMEM_FIXED, data.size());
-    if (block == nullptr) return nullptr;
+    GlobalMemory block(GlobalAlloc(GMEM_FIXED, data.size()));
+    if (!block) return nullptr;
     if (!data.empty()) {
-        void* bytes = GlobalLock(block);
-        if (bytes == nullptr) {
-            GlobalFree(block);
-            return nullptr;
-        }
+        void* bytes = GlobalLock(block.get());
+        if (bytes == nullptr) return nullptr;
         std::memcpy(bytes, data.data(), data.size());
-        GlobalUnlock(block);
+        GlobalUnlock(block.get());
     }
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(block, FALSE, &stream)) || stream == nullptr) {
-        GlobalFree(block);
-        return nullptr;
-    }
-    memoryBlock_ = block;
-    stream_ = stream;
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(block.get(), FALSE, stream.put())) || !stream) return nullptr;
+    memoryBlock_ = std::move(block);
+    stream_ = std::move(stream);
     streamFreesBlock_ = false;
     // The system may give a block larger than asked (a block for no bytes has one byte here): the
     // stream, and with it the block, is cut to the data's length, so no stray byte is read.
@@ -62,16 +51,16 @@ IStream* GlobalBuffer::Open(const std::vector<std::uint8_t>& data) {
         stream_->SetSize(length);
         // Resizing may have given the stream another handle for the block.
         HGLOBAL resized = nullptr;
-        if (SUCCEEDED(GetHGlobalFromStream(stream_, &resized)) && resized != nullptr) {
-            memoryBlock_ = resized;
+        if (SUCCEEDED(GetHGlobalFromStream(stream_.get(), &resized)) && resized != nullptr &&
+            resized != memoryBlock_.get()) {
+            memoryBlock_.release();  // resizing freed the old handle
+            memoryBlock_.reset(resized);
         }
     }
-    return stream_;
+    return stream_.get();
 }
 
-std::size_t GlobalBuffer::Size() const {
-    return memoryBlock_ == nullptr ? 0 : GlobalSize(memoryBlock_);
-}
+std::size_t GlobalBuffer::Size() const { return memoryBlock_ ? GlobalSize(memoryBlock_.get()) : 0; }
 
 std::vector<std::uint8_t> GlobalBuffer::GetBytes() const {
     const std::size_t size = Size();
@@ -82,9 +71,9 @@ std::vector<std::uint8_t> GlobalBuffer::GetBytes() const {
     } catch (const std::bad_alloc&) {
         return {};  // a block too large to copy gives no bytes rather than an exception
     }
-    const void* bytes = GlobalLock(memoryBlock_);
+    const void* bytes = GlobalLock(memoryBlock_.get());
     if (bytes == nullptr) return {};
     std::memcpy(copy.data(), bytes, size);
-    GlobalUnlock(memoryBlock_);
+    GlobalUnlock(memoryBlock_.get());
     return copy;
 }

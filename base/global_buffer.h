@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/com_ptr.h"
+#include "base/kernel_handle.h"
+
 class GlobalBuffer {
   public:
     GlobalBuffer() = default;
@@ -27,14 +30,14 @@ class GlobalBuffer {
     IStream* Open();
     // Opens on a copy of `data`, the stream positioned at its start. Null when it cannot be made.
     IStream* Open(const std::vector<std::uint8_t>& data);
-    IStream* Stream() const { return stream_; }
+    IStream* Stream() const { return stream_.get(); }
     // The block's size as the system reports it; 0 without a block.
     std::size_t Size() const;
     // A copy of the whole block, whatever the stream's position; empty without a block.
     std::vector<std::uint8_t> GetBytes() const;
 
   private:
-    HGLOBAL memoryBlock_ = nullptr;
-    IStream* stream_ = nullptr;
+    GlobalMemory memoryBlock_;
+    ComPtr<IStream> stream_;
     bool streamFreesBlock_ = false;
 };

@@ -29,6 +29,7 @@
 #include "convert/run_workers.h"
 #include "forms/runtime/form.h"
 #include "imaging/stage_times.h"
+#include "base/kernel_handle.h"
 
 namespace {
 
@@ -46,13 +47,12 @@ bool IsPictureName(const std::string& name) {
 std::vector<std::string> PicturesIn(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
+    const FindHandle search(FindFirstFileA((folder + "*").c_str(), &found));
+    if (!search) return names;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsPictureName(found.cFileName))
             names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &found));
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -25,6 +25,7 @@
 #include "tests/support/main_window_harness.h"
 #include "tests/support/modal_recorder.h"
 #include "tests/support/picture_list_support.h"
+#include "base/kernel_handle.h"
 
 namespace {
 
@@ -256,12 +257,11 @@ std::vector<Sample> ConvertAndSample(MainWindowHarness& main, const std::vector<
 int WrittenPictures(const std::string& folder) {
     int count = 0;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*.jpg").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
+    const FindHandle search(FindFirstFileA((folder + "\\*.jpg").c_str(), &found));
+    if (!search) return 0;
     do {
         count += found.nFileSizeLow > 0 || found.nFileSizeHigh > 0;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &found));
     return count;
 }
 

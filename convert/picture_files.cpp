@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "base/kernel_handle.h"
 #include "base/path_rules.h"
 #include "convert/output_names.h"
 
@@ -11,13 +12,12 @@ namespace {
 
 // The identity of an existing file on its volume, when the file system gives one.
 std::optional<BY_HANDLE_FILE_INFORMATION> FileIdentity(const std::string& path) {
-    HANDLE file =
+    const KernelHandle file(
         CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool read = GetFileInformationByHandle(file, &info) != FALSE;
-    CloseHandle(file);
+    const bool read = GetFileInformationByHandle(file.get(), &info) != FALSE;
     if (!read || (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0)) return std::nullopt;
     return info;
 }

@@ -78,7 +78,7 @@ void PictureConverter::PrepareFor(const std::shared_ptr<const ConversionRecipe>&
     if (prepared_ == recipe) return;
     font_.Delete();
     brush_.Delete();
-    watermarkPicture_.picture.Delete();
+    watermarkPicture_.picture.reset();
     watermarkPicture_.bytes.Free();
     prepared_ = recipe;
     if (!recipe) return;
@@ -108,7 +108,7 @@ void PictureConverter::DrawWatermark(const ConversionRecipe& recipe, PixelPoint 
                                font_, brush_, shadowColour, shadowOffset, shadowOpacity, glowColour,
                                glowWidth, glowOpacity);
     } else if (recipe.watermark == WatermarkKind::kPicture && watermarkPicture_.picture) {
-        canvas_.DrawImage(watermarkPicture_.picture.Handle(), at.x, at.y, recipe.markWidth,
+        canvas_.DrawImage(watermarkPicture_.picture.get(), at.x, at.y, recipe.markWidth,
                           recipe.markHeight);
     }
 }
@@ -126,7 +126,7 @@ EncodedPicture PictureConverter::Encode(const PictureJob& job, const std::atomic
     decoding.Stop();
     if (!source) return Outcome(PictureOutcome::kLoadFailed);
     int width = 0, height = 0;
-    PictureSize(source.Handle(), &width, &height);
+    PictureSize(source.get(), &width, &height);
     // A picture too big to be held as pixels cannot be drawn: GDI+ may read only its header when
     // loading it and fail later, unnoticed, when drawing it, which would write a blank picture.
     if (!CanHoldBitmap({width, height})) return Outcome(PictureOutcome::kLoadFailed);
@@ -141,12 +141,12 @@ EncodedPicture PictureConverter::Encode(const PictureJob& job, const std::atomic
     // An opaque picture stays opaque under either watermark: its canvas has no alpha, so it needs
     // no flattening and its encoder gets a quarter less to write (a smaller PNG or TIFF too).
     std::optional<gdip::PixelFormat> canvasFormat;
-    if (IsOpaquePicture(source.Handle())) canvasFormat = gdip_pixel_format::k24bppRGB;
+    if (IsOpaquePicture(source.get())) canvasFormat = gdip_pixel_format::k24bppRGB;
     if (!CanHoldBitmap(target) ||
         !canvas_.CreateBlank(target.width, target.height, std::nullopt, canvasFormat)) {
         return Outcome(PictureOutcome::kSaveFailed);
     }
-    canvas_.DrawImage(source.Handle(), 0, 0, target.width, target.height);
+    canvas_.DrawImage(source.get(), 0, 0, target.width, target.height);
     // Only the drawn pixels are needed from here on: the source goes before the encoder runs.
     DisposePicture(source);
     scaling.Stop();

@@ -13,13 +13,13 @@ std::vector<std::uint8_t> FileBytes(const std::string& path) {
     KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart <= 0 ||
+    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
         size.QuadPart > 0x7FFFFFFF) {
         return {};
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
     DWORD read = 0;
-    if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
+    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
         read != bytes.size()) {
         return {};
     }
@@ -51,7 +51,7 @@ void AddPictureWatermark(ConversionRecipe& recipe, const ConversionSettings& set
     MemoryPicture picture;
     LoadPictureBytes(*bytes, picture);
     if (!picture.picture) return;
-    PictureSize(picture.picture.Handle(), &recipe.markWidth, &recipe.markHeight);
+    PictureSize(picture.picture.get(), &recipe.markWidth, &recipe.markHeight);
     recipe.watermark = WatermarkKind::kPicture;
     recipe.pictureBytes = std::move(bytes);
 }

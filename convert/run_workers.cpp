@@ -131,7 +131,7 @@ void ConversionWorkers::Work() {
                 std::lock_guard<std::mutex> lock(mutex_);
                 finished_.push_back({next.id, std::move(encoded)});
             }
-            SetEvent(signal_.Get());
+            SetEvent(signal_.get());
         }
     }
     {
@@ -139,5 +139,5 @@ void ConversionWorkers::Work() {
         if (stages) stageTotals_.push_back(stages->Totals());
         ++ended_;
     }
-    SetEvent(signal_.Get());
+    SetEvent(signal_.get());
 }

@@ -50,7 +50,7 @@ class ConversionWorkers {
     // What the threads finished since the last call, in the order they finished.
     std::vector<Finished> TakeFinished();
     // An event set whenever a job is finished or a thread ends.
-    HANDLE Signal() const { return signal_.Get(); }
+    HANDLE Signal() const { return signal_.get(); }
 
     // Drops every waiting job and has the threads give up the pictures at hand at their next
     // step (their temporary files removed) and end.

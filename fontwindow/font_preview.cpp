@@ -34,7 +34,7 @@ FontPreviewLayout LayOutFontPreview(const FontPreviewRequest& request) {
                                  style.gdiItalic, request.underline, request.strikeout,
                                  DrawableFace(request.face));
     FontPreviewLayout layout;
-    MeasureText(request.text, layout.textWidth, layout.textHeight, font.Get());
+    MeasureText(request.text, layout.textWidth, layout.textHeight, font.get());
     layout.at = FontPreviewPlacement(layout.textWidth, layout.textHeight, request.positionItem);
     return layout;
 }

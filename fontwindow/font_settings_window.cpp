@@ -85,7 +85,7 @@ void FontSettingsWindow::FillFaceList() {
     WindowDc dc(list);
     // A null face name reports one font per installed typeface; the list's sort style orders
     // the names.
-    EnumFontsA(dc.Get(), nullptr, &AddFaceToList, reinterpret_cast<LPARAM>(list));
+    EnumFontsA(dc.get(), nullptr, &AddFaceToList, reinterpret_cast<LPARAM>(list));
 }
 
 // The first item that begins with the stored value, ignoring letter case. A face that no item

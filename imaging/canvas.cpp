@@ -1,5 +1,6 @@
 #include "imaging/canvas.h"
 
+#include "base/kernel_handle.h"
 #include "imaging/conversions.h"
 #include "imaging/gdip_brush.h"
 #include "imaging/gdiplus_session.h"
@@ -49,20 +50,20 @@ int ReadExifOrientation(gdip::GpImage* image) {
 // report the tag (the JPEG decoder under Wine reports none). Only the segments' markers and the
 // EXIF segment are read: a file that is no JPEG costs two bytes.
 int ReadExifOrientationFromFile(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 0;
+    const KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return 0;
     const std::string header =
-        JpegExifHeader([file](std::uint64_t offset, std::size_t count, char* into) {
+        JpegExifHeader([&file](std::uint64_t offset, std::size_t count, char* into) {
             LARGE_INTEGER position;
             position.QuadPart = static_cast<LONGLONG>(offset);
             DWORD read = 0;
-            if (!SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ||
-                !ReadFile(file, into, static_cast<DWORD>(count), &read, nullptr))
+            if (!SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN) ||
+                !ReadFile(file.get(), into, static_cast<DWORD>(count), &read, nullptr))
                 return std::size_t{0};
             return static_cast<std::size_t>(read);
         });
-    CloseHandle(file);
     return ExifOrientationOfJpeg(header);
 }
 
@@ -149,7 +150,7 @@ bool Canvas::CreateBlank(int width, int height, std::optional<COLORREF> fillColo
     BYTE* pixels = ReusedPixels(width, height, format);
     const INT stride = pixels != nullptr ? StrideOf(width, format) : 0;
     Gdip().GdipCreateBitmapFromScan0(width, height, stride, format, pixels, &bitmap);
-    image_.Attach(bitmap);
+    image_.reset(bitmap);
     if (!image_) return false;
     if (!AttachGraphicsToImage()) return false;
     if (fillColour) Fill(*fillColour);
@@ -162,9 +163,9 @@ bool Canvas::LoadFile(const std::string& path) {
     const WideText widePath = ToWideText(path);
     gdip::GpImage* picture = nullptr;
     Gdip().GdipLoadImageFromFile(widePath.data(), &picture);
-    image_.Attach(picture);
+    image_.reset(picture);
     if (!image_) return false;
-    ReadSize(image_.Handle(), width_, height_);
+    ReadSize(image_.get(), width_, height_);
     return AttachGraphicsToImage();
 }
 
@@ -176,12 +177,12 @@ bool Canvas::LoadBytes(const std::vector<std::uint8_t>& bytes) {
     IStream* stream = sourceBytes_.Open(bytes);
     gdip::GpImage* picture = nullptr;
     Gdip().GdipLoadImageFromStream(stream, &picture);
-    image_.Attach(picture);
+    image_.reset(picture);
     if (!image_) {
         sourceBytes_.Free();
         return false;
     }
-    ReadSize(image_.Handle(), width_, height_);
+    ReadSize(image_.get(), width_, height_);
     return AttachGraphicsToImage();
 }
 
@@ -192,20 +193,20 @@ bool Canvas::CreateForDc(int width, int height, std::optional<COLORREF> fillColo
     width_ = width;
     height_ = height;
     if (referenceDc != nullptr) {
-        memoryDc_.Reset(CreateCompatibleDC(referenceDc));
-        dcBitmap_.Reset(CreateCompatibleBitmap(referenceDc, width, height));
+        memoryDc_.reset(CreateCompatibleDC(referenceDc));
+        dcBitmap_.reset(CreateCompatibleBitmap(referenceDc, width, height));
     } else {
         WindowDc screen(nullptr);
-        memoryDc_.Reset(CreateCompatibleDC(screen.Get()));
-        dcBitmap_.Reset(CreateCompatibleBitmap(screen.Get(), width, height));
+        memoryDc_.reset(CreateCompatibleDC(screen.get()));
+        dcBitmap_.reset(CreateCompatibleBitmap(screen.get(), width, height));
     }
-    savedBitmap_.Select(memoryDc_.Get(), dcBitmap_.Get());
+    savedBitmap_.Select(memoryDc_.get(), dcBitmap_.get());
     gdip::GpGraphics* graphics = nullptr;
-    Gdip().GdipCreateFromHDC(memoryDc_.Get(), &graphics);
-    graphics_.Attach(graphics);
+    Gdip().GdipCreateFromHDC(memoryDc_.get(), &graphics);
+    graphics_.reset(graphics);
     gdip::GpImage* bitmap = nullptr;
-    Gdip().GdipCreateBitmapFromGraphics(width, height, graphics_.Handle(), &bitmap);
-    image_.Attach(bitmap);
+    Gdip().GdipCreateBitmapFromGraphics(width, height, graphics_.get(), &bitmap);
+    image_.reset(bitmap);
     if (fillColour) Fill(*fillColour);
     return true;
 }
@@ -214,22 +215,21 @@ void Canvas::Release() {
     // The DC taken from the graphics context goes back before the context is deleted, and the
     // context drawing on the memory DC goes before the DC.
     if (graphicsDc_ != nullptr) {
-        Gdip().GdipReleaseDC(graphics_.Handle(), graphicsDc_);
+        Gdip().GdipReleaseDC(graphics_.get(), graphicsDc_);
         graphicsDc_ = nullptr;
     }
-    graphics_.Delete();
-    image_.Delete();
+    graphics_.reset();
+    image_.reset();
     sourceBytes_.Free();
-    savedBitmap_.Restore();
-    memoryDc_.Reset();
-    dcBitmap_.Reset();
+    savedBitmap_.reset();
+    memoryDc_.reset();
+    dcBitmap_.reset();
 }
 
 bool Canvas::DrawImage(gdip::GpImage* image, int x, int y, std::optional<int> width,
                        std::optional<int> height) {
     if (!width && !height) {
-        Gdip().GdipDrawImage(graphics_.Handle(), image, static_cast<float>(x),
-                             static_cast<float>(y));
+        Gdip().GdipDrawImage(graphics_.get(), image, static_cast<float>(x), static_cast<float>(y));
         return true;
     }
     float imageWidth = 0, imageHeight = 0;
@@ -242,7 +242,7 @@ bool Canvas::DrawImage(gdip::GpImage* image, int x, int y, std::optional<int> wi
 
 bool Canvas::DrawImagePart(gdip::GpImage* image, float x, float y, float sourceX, float sourceY,
                            float sourceWidth, float sourceHeight, int sourceUnit) {
-    return Gdip().GdipDrawImagePointRect(graphics_.Handle(), image, x, y, sourceX, sourceY,
+    return Gdip().GdipDrawImagePointRect(graphics_.get(), image, x, y, sourceX, sourceY,
                                          sourceWidth, sourceHeight, sourceUnit) == gdip::kOk;
 }
 
@@ -258,20 +258,19 @@ bool Canvas::DrawPictureBytes(const std::vector<std::uint8_t>& bytes, int x, int
     GdipImage picture;
     gdip::GpImage* decoded = nullptr;
     const gdip::Status loaded = Gdip().GdipLoadImageFromStream(stream, &decoded);
-    picture.Attach(decoded);
+    picture.reset(decoded);
     if (loaded != gdip::kOk) {
         lastError_ = "画图片:载入图片失败";
         return false;
     }
     float pictureWidth = 0, pictureHeight = 0;
-    if (Gdip().GdipGetImageDimension(picture.Handle(), &pictureWidth, &pictureHeight) !=
-        gdip::kOk) {
+    if (Gdip().GdipGetImageDimension(picture.get(), &pictureWidth, &pictureHeight) != gdip::kOk) {
         lastError_ = "画图片:取图片尺寸失败";
         return false;
     }
     const int drawnWidth = width > 0 ? width : Truncated(pictureWidth);
     const int drawnHeight = height > 0 ? height : Truncated(pictureHeight);
-    if (DrawScaled(picture.Handle(), x, y, drawnWidth, drawnHeight) != gdip::kOk) {
+    if (DrawScaled(picture.get(), x, y, drawnWidth, drawnHeight) != gdip::kOk) {
         lastError_ = "画图片:画出图片失败";
         return false;
     }
@@ -281,7 +280,7 @@ bool Canvas::DrawPictureBytes(const std::vector<std::uint8_t>& bytes, int x, int
 HDC Canvas::GetDC() {
     if (graphicsDc_ == nullptr) {
         HDC dc = nullptr;
-        if (Gdip().GdipGetDC(graphics_.Handle(), &dc) == gdip::kOk) graphicsDc_ = dc;
+        if (Gdip().GdipGetDC(graphics_.get(), &dc) == gdip::kOk) graphicsDc_ = dc;
     }
     return graphicsDc_;
 }
@@ -297,22 +296,22 @@ void Canvas::BlitToDc(HDC targetDc, int x, int y, std::optional<int> width,
 void Canvas::BlitToWindow(HWND window) {
     HDC source = GetDC();
     WindowDc target(window);
-    if (source == nullptr || target.Get() == nullptr) return;
-    BitBlt(target.Get(), 0, 0, width_, height_, source, 0, 0, SRCCOPY);
+    if (source == nullptr || target.get() == nullptr) return;
+    BitBlt(target.get(), 0, 0, width_, height_, source, 0, 0, SRCCOPY);
 }
 
 void Canvas::PaintWindow(HWND window) {
     PaintCycle paint(window);
-    if (memoryDc_.Get() != nullptr && paint.Dc() != nullptr) {
-        BitBlt(paint.Dc(), 0, 0, width_, height_, memoryDc_.Get(), 0, 0, SRCCOPY);
+    if (memoryDc_.get() != nullptr && paint.get() != nullptr) {
+        BitBlt(paint.get(), 0, 0, width_, height_, memoryDc_.get(), 0, 0, SRCCOPY);
     }
 }
 
 gdip::Status Canvas::DrawScaled(gdip::GpImage* picture, int x, int y, int width, int height) {
     if (!graphics_) return gdip::kInvalidParameter;  // an empty canvas: nothing to draw on
     // A 32-bit ARGB bitmap canvas: the resampled pixels go straight into its bitmap.
-    if (memoryDc_.Get() == nullptr &&
-        DrawResampledOnto(image_.Handle(), picture, x, y, width, height)) {
+    if (memoryDc_.get() == nullptr &&
+        DrawResampledOnto(image_.get(), picture, x, y, width, height)) {
         return gdip::kOk;
     }
     // Another canvas (a DC canvas, a bitmap of another format): the part of the picture inside
@@ -325,23 +324,22 @@ gdip::Status Canvas::DrawScaled(gdip::GpImage* picture, int x, int y, int width,
                              static_cast<int>(right - left), static_cast<int>(bottom - top)};
     GdipImage resampled = ResampledPart(picture, width, height, part);
     if (resampled) {
-        return Gdip().GdipDrawImageRect(graphics_.Handle(), resampled.Handle(),
-                                        static_cast<float>(left), static_cast<float>(top),
-                                        static_cast<float>(part.width),
+        return Gdip().GdipDrawImageRect(graphics_.get(), resampled.get(), static_cast<float>(left),
+                                        static_cast<float>(top), static_cast<float>(part.width),
                                         static_cast<float>(part.height));
     }
     // Pixels the resampler cannot reach (a metafile): GDI+ draws.
-    return Gdip().GdipDrawImageRect(graphics_.Handle(), picture, static_cast<float>(x),
+    return Gdip().GdipDrawImageRect(graphics_.get(), picture, static_cast<float>(x),
                                     static_cast<float>(y), static_cast<float>(width),
                                     static_cast<float>(height));
 }
 
 bool Canvas::AttachGraphicsToImage() {
     gdip::GpGraphics* graphics = nullptr;
-    Gdip().GdipGetImageGraphicsContext(image_.Handle(), &graphics);
-    graphics_.Attach(graphics);
+    Gdip().GdipGetImageGraphicsContext(image_.get(), &graphics);
+    graphics_.reset(graphics);
     if (graphics_) return true;
-    image_.Delete();
+    image_.reset();
     sourceBytes_.Free();
     return false;
 }
@@ -349,8 +347,8 @@ bool Canvas::AttachGraphicsToImage() {
 void Canvas::Fill(COLORREF colour) {
     GdipBrush brush;
     brush.CreateSolidFill(ToArgb(colour));
-    Gdip().GdipFillRectangle(graphics_.Handle(), brush.Handle(), 0.0f, 0.0f,
-                             static_cast<float>(width_), static_cast<float>(height_));
+    Gdip().GdipFillRectangle(graphics_.get(), brush.get(), 0.0f, 0.0f, static_cast<float>(width_),
+                             static_cast<float>(height_));
 }
 
 GdipImage LoadPictureFile(const std::string& path) {
@@ -358,28 +356,28 @@ GdipImage LoadPictureFile(const std::string& path) {
     gdip::GpImage* picture = nullptr;
     const gdip::Status status = Gdip().GdipLoadImageFromFile(widePath.data(), &picture);
     GdipImage image(picture);
-    if (status != gdip::kOk) image.Delete();
+    if (status != gdip::kOk) image.reset();
     if (image) {
         StageTimer turning(Stage::kOrientation);
-        ApplyExifOrientation(image.Handle(), [&path] { return ReadExifOrientationFromFile(path); });
+        ApplyExifOrientation(image.get(), [&path] { return ReadExifOrientationFromFile(path); });
     }
     return image;
 }
 
 void LoadPictureBytes(const std::vector<std::uint8_t>& bytes, MemoryPicture& into) {
-    into.picture.Delete();
+    into.picture.reset();
     into.bytes.Free();
     IStream* stream = into.bytes.Open(bytes);
     if (stream == nullptr) return;
     gdip::GpImage* picture = nullptr;
     const gdip::Status status = Gdip().GdipLoadImageFromStream(stream, &picture);
-    into.picture.Attach(picture);
-    if (status != gdip::kOk) into.picture.Delete();
+    into.picture.reset(picture);
+    if (status != gdip::kOk) into.picture.reset();
     if (!into.picture) {
         into.bytes.Free();
         return;
     }
-    ApplyExifOrientation(into.picture.Handle(),
+    ApplyExifOrientation(into.picture.get(),
                          [&bytes] { return ReadExifOrientationFromBytes(bytes); });
 }
 
@@ -390,4 +388,4 @@ void PictureSize(gdip::GpImage* image, int* width, int* height) {
     if (height != nullptr) *height = h;
 }
 
-void DisposePicture(GdipImage& image) { image.Delete(); }
+void DisposePicture(GdipImage& image) { image.reset(); }

@@ -87,8 +87,8 @@ class Canvas {
     // A GDI DC on the graphics context's surface, obtained once and held until Release. While it
     // is held, GDI+ drawing on the canvas is refused.
     HDC GetDC();
-    gdip::GpGraphics* Graphics() const { return graphics_.Handle(); }
-    gdip::GpImage* Image() const { return image_.Handle(); }
+    gdip::GpGraphics* Graphics() const { return graphics_.get(); }
+    gdip::GpImage* Image() const { return image_.get(); }
     int Width() const { return width_; }
     int Height() const { return height_; }
     // Copies from the canvas's GDI DC at (sourceX, sourceY) to the target DC at (x, y); a width or

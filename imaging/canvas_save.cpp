@@ -22,7 +22,7 @@ gdip::Status PictureToEncode(gdip::GpImage* image, int formatCode, GdipImage& in
         return gdip::kOk;
     }
     const gdip::Status status = MakeIndexedCopy(image, indexedCopy);
-    if (status == gdip::kOk) picture = indexedCopy.Handle();
+    if (status == gdip::kOk) picture = indexedCopy.get();
     return status;
 }
 
@@ -40,7 +40,7 @@ gdip::Status Canvas::SaveToFile(const std::string& path, int formatCode) {
     StageTimer encoding(Stage::kEncode);  // the palette of a GIF included
     GdipImage indexedCopy;
     gdip::GpImage* picture = nullptr;
-    gdip::Status status = PictureToEncode(image_.Handle(), code, indexedCopy, picture);
+    gdip::Status status = PictureToEncode(image_.get(), code, indexedCopy, picture);
     if (status != gdip::kOk) return status;
 
     const bool existedBefore = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -61,7 +61,7 @@ std::vector<std::uint8_t> Canvas::SaveToBytes(std::optional<int> formatCode) {
     const CLSID encoder = EncoderClsid(code);
     GdipImage indexedCopy;
     gdip::GpImage* picture = nullptr;
-    if (PictureToEncode(image_.Handle(), code, indexedCopy, picture) != gdip::kOk) return {};
+    if (PictureToEncode(image_.get(), code, indexedCopy, picture) != gdip::kOk) return {};
     GlobalBuffer buffer;
     IStream* stream = buffer.Open();
     if (stream == nullptr) return {};

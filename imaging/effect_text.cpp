@@ -37,8 +37,8 @@ gdip::Status Canvas::DrawEffectText(const std::string& text, float x, float y, c
     auto drawAt = [&](float atX, float atY, const GdipBrush& brush) {
         layout.x = atX;
         layout.y = atY;
-        return gdip::Table().GdipDrawString(graphics_.Handle(), wide.data(), length, font.Handle(),
-                                            &layout, nullptr, brush.Handle());
+        return gdip::Table().GdipDrawString(graphics_.get(), wide.data(), length, font.get(),
+                                            &layout, nullptr, brush.get());
     };
 
     if (shadowColour) {

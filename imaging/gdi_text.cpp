@@ -56,12 +56,12 @@ void MeasureText(const std::string& text, std::int32_t& width, std::int32_t& hei
     OwnedDc displayDc;
     GdiFont fallbackFont;
     if (dc == nullptr) {
-        displayDc.Reset(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
-        dc = displayDc.Get();
+        displayDc.reset(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
+        dc = displayDc.get();
         if (font == nullptr) {
             fallbackFont =
                 CreateGdiFont(kFallbackHeight, 0, 0, 0, false, false, false, false, kFallbackFace);
-            font = fallbackFont.Get();
+            font = fallbackFont.get();
         }
     }
     {
@@ -90,9 +90,9 @@ std::string FaceGdiPicks(const std::string& face) {
         CreateGdiFont(EmHeight(kFallbackHeight), 0, 0, 0, false, false, false, false, face);
     OwnedDc dc(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
     ObjectSelection selection;
-    if (!selection.Select(dc.Get(), font.Get())) return {};
+    if (!selection.Select(dc.get(), font.get())) return {};
     char picked[LF_FACESIZE] = {};
-    if (GetTextFaceA(dc.Get(), LF_FACESIZE, picked) <= 0) return {};
+    if (GetTextFaceA(dc.get(), LF_FACESIZE, picked) <= 0) return {};
     picked[LF_FACESIZE - 1] = '\0';
     return picked;
 }
@@ -129,7 +129,7 @@ void MeasureWatermarkText(const WatermarkFont& watermarkFont, const std::string&
     GdiFont gdiFont = CreateGdiFont(EmHeight(watermarkFont.size), 0, 0, 0, watermarkFont.flags.bold,
                                     watermarkFont.flags.italic, watermarkFont.underline,
                                     watermarkFont.strikeout, watermarkFont.face);
-    MeasureText(text, width, height, gdiFont.Get(), nullptr);
+    MeasureText(text, width, height, gdiFont.get(), nullptr);
 }
 
 void PrepareTextWatermark(const WatermarkFontSettings& settings, const std::string& text,

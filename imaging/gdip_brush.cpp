@@ -166,7 +166,7 @@ gdip::Status GdipBrush::GetLineWrapMode(int& wrapMode) const {
 
 gdip::Status GdipBrush::CreateTexture(const GdipImage& image, int wrapMode) {
     return AttachCreated(*this, [&](gdip::GpBrush** brush) {
-        return Gdip().GdipCreateTexture(image.Handle(), wrapMode, brush);
+        return Gdip().GdipCreateTexture(image.get(), wrapMode, brush);
     });
 }
 
@@ -178,7 +178,7 @@ gdip::Status GdipBrush::CreateTexture2(const GdipImage& image, float x, float y,
 gdip::Status GdipBrush::CreateTexture2(const GdipImage& image, int wrapMode, float x, float y,
                                        float width, float height) {
     return AttachCreated(*this, [&](gdip::GpBrush** brush) {
-        return Gdip().GdipCreateTexture2(image.Handle(), wrapMode, x, y, width, height, brush);
+        return Gdip().GdipCreateTexture2(image.get(), wrapMode, x, y, width, height, brush);
     });
 }
 
@@ -193,16 +193,16 @@ gdip::Status GdipBrush::GetTextureWrapMode(int& wrapMode) const {
 gdip::Status GdipBrush::GetTextureImage(GdipImage& image) const {
     gdip::GpImage* texture = nullptr;
     const gdip::Status status = Gdip().GdipGetTextureImage(Handle(), &texture);
-    image.Attach(texture);
+    image.reset(texture);
     return status;
 }
 
 gdip::Status GdipBrush::SetTextureTransform(const GdipMatrix& matrix) {
-    return Gdip().GdipSetTextureTransform(Handle(), matrix.Handle());
+    return Gdip().GdipSetTextureTransform(Handle(), matrix.get());
 }
 
 gdip::Status GdipBrush::GetTextureTransform(GdipMatrix& matrix) const {
-    return Gdip().GdipGetTextureTransform(Handle(), matrix.Handle());
+    return Gdip().GdipGetTextureTransform(Handle(), matrix.get());
 }
 
 gdip::Status GdipBrush::ResetTextureTransform() {
@@ -210,7 +210,7 @@ gdip::Status GdipBrush::ResetTextureTransform() {
 }
 
 gdip::Status GdipBrush::MultiplyTextureTransform(const GdipMatrix& matrix, int order) {
-    return Gdip().GdipMultiplyTextureTransform(Handle(), matrix.Handle(), order);
+    return Gdip().GdipMultiplyTextureTransform(Handle(), matrix.get(), order);
 }
 
 gdip::Status GdipBrush::TranslateTextureTransform(float dx, float dy, int order) {
@@ -226,17 +226,17 @@ gdip::Status GdipBrush::RotateTextureTransform(float angle, int order) {
 }
 
 gdip::Status GdipBrush::SetLineTransform(const GdipMatrix& matrix) {
-    return Gdip().GdipSetLineTransform(Handle(), matrix.Handle());
+    return Gdip().GdipSetLineTransform(Handle(), matrix.get());
 }
 
 gdip::Status GdipBrush::GetLineTransform(GdipMatrix& matrix) const {
-    return Gdip().GdipGetLineTransform(Handle(), matrix.Handle());
+    return Gdip().GdipGetLineTransform(Handle(), matrix.get());
 }
 
 gdip::Status GdipBrush::ResetLineTransform() { return Gdip().GdipResetLineTransform(Handle()); }
 
 gdip::Status GdipBrush::MultiplyLineTransform(const GdipMatrix& matrix, int order) {
-    return Gdip().GdipMultiplyLineTransform(Handle(), matrix.Handle(), order);
+    return Gdip().GdipMultiplyLineTransform(Handle(), matrix.get(), order);
 }
 
 gdip::Status GdipBrush::TranslateLineTransform(float dx, float dy, int order) {
@@ -261,7 +261,7 @@ gdip::Status GdipBrush::CreatePathGradient(const std::vector<gdip::PointF>& poin
 
 gdip::Status GdipBrush::CreatePathGradientFromPath(const GdipPath& path) {
     return AttachCreated(*this, [&](gdip::GpBrush** brush) {
-        return Gdip().GdipCreatePathGradientFromPath(path.Handle(), brush);
+        return Gdip().GdipCreatePathGradientFromPath(path.get(), brush);
     });
 }
 
@@ -274,11 +274,11 @@ gdip::Status GdipBrush::GetPathGradientCenterColor(gdip::ARGB& colour) const {
 }
 
 gdip::Status GdipBrush::GetPathGradientTransform(GdipMatrix& matrix) const {
-    return Gdip().GdipGetPathGradientTransform(Handle(), matrix.Handle());
+    return Gdip().GdipGetPathGradientTransform(Handle(), matrix.get());
 }
 
 gdip::Status GdipBrush::SetPathGradientTransform(const GdipMatrix& matrix) {
-    return Gdip().GdipSetPathGradientTransform(Handle(), matrix.Handle());
+    return Gdip().GdipSetPathGradientTransform(Handle(), matrix.get());
 }
 
 gdip::Status GdipBrush::ResetPathGradientTransform() {
@@ -286,7 +286,7 @@ gdip::Status GdipBrush::ResetPathGradientTransform() {
 }
 
 gdip::Status GdipBrush::MultiplyPathGradientTransform(const GdipMatrix& matrix, int order) {
-    return Gdip().GdipMultiplyPathGradientTransform(Handle(), matrix.Handle(), order);
+    return Gdip().GdipMultiplyPathGradientTransform(Handle(), matrix.get(), order);
 }
 
 gdip::Status GdipBrush::TranslatePathGradientTransform(float dx, float dy, int order) {
@@ -302,11 +302,11 @@ gdip::Status GdipBrush::RotatePathGradientTransform(float angle, int order) {
 }
 
 gdip::Status GdipBrush::SetPathGradientPath(const GdipPath& path) {
-    return Gdip().GdipSetPathGradientPath(Handle(), path.Handle());
+    return Gdip().GdipSetPathGradientPath(Handle(), path.get());
 }
 
 gdip::Status GdipBrush::GetPathGradientPath(GdipPath& path) const {
-    return Gdip().GdipGetPathGradientPath(Handle(), path.Handle());
+    return Gdip().GdipGetPathGradientPath(Handle(), path.get());
 }
 
 gdip::Status GdipBrush::SetPathGradientCenterPoint(const gdip::PointF& point) {

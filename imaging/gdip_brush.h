@@ -13,17 +13,19 @@
 
 #include <vector>
 
-class GdipBrush {
+// Besides the owner verbs (get, reset, release), Delete, Handle and Attach are the brush's own
+// names for reset(), get() and reset(brush).
+class GdipBrush : public GdipBrushHandle {
   public:
     GdipBrush() = default;
     ~GdipBrush() = default;
     GdipBrush(const GdipBrush&) = delete;
     GdipBrush& operator=(const GdipBrush&) = delete;
 
-    void Delete() { brush_.Delete(); }
+    void Delete() { reset(); }
     gdip::Status CreateSolidFill(gdip::ARGB colour);
-    gdip::GpBrush* Handle() const { return brush_.Handle(); }
-    void Attach(gdip::GpBrush* brush) { brush_.Attach(brush); }
+    gdip::GpBrush* Handle() const { return get(); }
+    void Attach(gdip::GpBrush* brush) { reset(brush); }
 
     // The brush family.
     gdip::Status CloneBrush(GdipBrush& clone) const;
@@ -101,7 +103,4 @@ class GdipBrush {
     gdip::Status GetPathGradientRect(gdip::RectF& rect) const;
     gdip::Status SetPathGradientWrapMode(int wrapMode);
     gdip::Status GetPathGradientWrapMode(int& wrapMode) const;
-
-  private:
-    GdipHandle<gdip_traits::Brush> brush_;
 };

@@ -59,7 +59,7 @@ gdip::Status GdipFont::Create(const std::string& family, float size, std::int32_
     fontFamily.CreateFromName(family);
     gdip::GpFont* font = nullptr;
     const gdip::Status status =
-        gdip::Table().GdipCreateFont(fontFamily.Handle(), size, style, unit, &font);
+        gdip::Table().GdipCreateFont(fontFamily.get(), size, style, unit, &font);
     Attach(font);
     return status;
 }
@@ -90,5 +90,5 @@ gdip::Status GdipFont::GetUnit(std::int32_t& unit) const {
 }
 
 gdip::Status GdipFont::GetHeight(const GdipGraphics& graphics, float& height) const {
-    return gdip::Table().GdipGetFontHeight(Handle(), graphics.Handle(), &height);
+    return gdip::Table().GdipGetFontHeight(Handle(), graphics.get(), &height);
 }

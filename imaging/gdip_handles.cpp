@@ -3,7 +3,7 @@
 gdip::Status GdipMatrix::Create() {
     gdip::GpMatrix* matrix = nullptr;
     const gdip::Status status = gdip::Table().GdipCreateMatrix(&matrix);
-    Attach(matrix);
+    reset(matrix);
     return status;
 }
 
@@ -11,28 +11,28 @@ gdip::Status GdipMatrix::Create(float m11, float m12, float m21, float m22, floa
     gdip::GpMatrix* matrix = nullptr;
     const gdip::Status status =
         gdip::Table().GdipCreateMatrix2(m11, m12, m21, m22, dx, dy, &matrix);
-    Attach(matrix);
+    reset(matrix);
     return status;
 }
 
 gdip::Status GdipMatrix::GetElements(float (&elements)[6]) const {
-    return gdip::Table().GdipGetMatrixElements(Handle(), elements);
+    return gdip::Table().GdipGetMatrixElements(get(), elements);
 }
 
 gdip::Status GdipPath::Create(int fillMode) {
     gdip::GpPath* path = nullptr;
     const gdip::Status status = gdip::Table().GdipCreatePath(fillMode, &path);
-    Attach(path);
+    reset(path);
     return status;
 }
 
 gdip::Status GdipPath::AddRectangle(const gdip::RectF& rect) {
-    return gdip::Table().GdipAddPathRectangle(Handle(), rect.x, rect.y, rect.width, rect.height);
+    return gdip::Table().GdipAddPathRectangle(get(), rect.x, rect.y, rect.width, rect.height);
 }
 
 gdip::Status GdipPath::GetPointCount(int& count) const {
     INT points = 0;
-    const gdip::Status status = gdip::Table().GdipGetPointCount(Handle(), &points);
+    const gdip::Status status = gdip::Table().GdipGetPointCount(get(), &points);
     count = points;
     return status;
 }

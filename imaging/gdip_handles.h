@@ -1,90 +1,38 @@
 // Owners of GDI+ objects: each holds one native handle, null when it holds nothing, and frees it
-// when it is deleted, re-attached or destroyed. Copying is refused; moving hands the object on.
-//
-// Delete frees the held object (nothing when empty); Attach frees the held object first and then
-// keeps the given one; Handle returns it; Detach gives it up without freeing it.
+// with its GDI+ delete function when it is reset or destroyed. The verbs are UniqueHandle's.
 #pragma once
 
+#include "base/unique_handle.h"
 #include "imaging/gdiplus_api.h"
 
-#include <utility>
+namespace gdip_close {
 
-template <typename Traits>
-class GdipHandle {
-  public:
-    using Native = typename Traits::Native;
+inline void Image(gdip::GpImage* handle) noexcept { gdip::Table().GdipDisposeImage(handle); }
+inline void Graphics(gdip::GpGraphics* handle) noexcept {
+    gdip::Table().GdipDeleteGraphics(handle);
+}
+inline void Matrix(gdip::GpMatrix* handle) noexcept { gdip::Table().GdipDeleteMatrix(handle); }
+inline void Path(gdip::GpPath* handle) noexcept { gdip::Table().GdipDeletePath(handle); }
+inline void Font(gdip::GpFont* handle) noexcept { gdip::Table().GdipDeleteFont(handle); }
+inline void FontFamily(gdip::GpFontFamily* handle) noexcept {
+    gdip::Table().GdipDeleteFontFamily(handle);
+}
+inline void Brush(gdip::GpBrush* handle) noexcept { gdip::Table().GdipDeleteBrush(handle); }
 
-    GdipHandle() = default;
-    explicit GdipHandle(Native* handle) : handle_(handle) {}
-    ~GdipHandle() { Delete(); }
-    GdipHandle(const GdipHandle&) = delete;
-    GdipHandle& operator=(const GdipHandle&) = delete;
-    GdipHandle(GdipHandle&& other) noexcept : handle_(other.Detach()) {}
-    GdipHandle& operator=(GdipHandle&& other) noexcept {
-        if (this != &other) Attach(other.Detach());
-        return *this;
-    }
-
-    void Delete() {
-        if (handle_ != nullptr) {
-            Traits::Free(handle_);
-            handle_ = nullptr;
-        }
-    }
-    Native* Handle() const { return handle_; }
-    void Attach(Native* handle) {
-        if (handle == handle_) return;
-        Delete();
-        handle_ = handle;
-    }
-    Native* Detach() { return std::exchange(handle_, nullptr); }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-  private:
-    Native* handle_ = nullptr;
-};
-
-namespace gdip_traits {
-
-struct Image {
-    using Native = gdip::GpImage;
-    static void Free(Native* handle) { gdip::Table().GdipDisposeImage(handle); }
-};
-struct Graphics {
-    using Native = gdip::GpGraphics;
-    static void Free(Native* handle) { gdip::Table().GdipDeleteGraphics(handle); }
-};
-struct Matrix {
-    using Native = gdip::GpMatrix;
-    static void Free(Native* handle) { gdip::Table().GdipDeleteMatrix(handle); }
-};
-struct Path {
-    using Native = gdip::GpPath;
-    static void Free(Native* handle) { gdip::Table().GdipDeletePath(handle); }
-};
-struct Font {
-    using Native = gdip::GpFont;
-    static void Free(Native* handle) { gdip::Table().GdipDeleteFont(handle); }
-};
-struct FontFamily {
-    using Native = gdip::GpFontFamily;
-    static void Free(Native* handle) { gdip::Table().GdipDeleteFontFamily(handle); }
-};
-struct Brush {
-    using Native = gdip::GpBrush;
-    static void Free(Native* handle) { gdip::Table().GdipDeleteBrush(handle); }
-};
-
-}  // namespace gdip_traits
+}  // namespace gdip_close
 
 // A GDI+ image (bitmap). Its owner disposes of it.
-using GdipImage = GdipHandle<gdip_traits::Image>;
+using GdipImage = UniqueHandle<gdip::GpImage*, &gdip_close::Image>;
 
 // A GDI+ graphics context.
-using GdipGraphics = GdipHandle<gdip_traits::Graphics>;
+using GdipGraphics = UniqueHandle<gdip::GpGraphics*, &gdip_close::Graphics>;
+
+using GdipFontHandle = UniqueHandle<gdip::GpFont*, &gdip_close::Font>;
+using GdipFontFamilyHandle = UniqueHandle<gdip::GpFontFamily*, &gdip_close::FontFamily>;
+using GdipBrushHandle = UniqueHandle<gdip::GpBrush*, &gdip_close::Brush>;
 
 // A GDI+ matrix, as the brush transforms take and fill it.
-class GdipMatrix : public GdipHandle<gdip_traits::Matrix> {
+class GdipMatrix : public UniqueHandle<gdip::GpMatrix*, &gdip_close::Matrix> {
   public:
     // The identity matrix.
     gdip::Status Create();
@@ -95,7 +43,7 @@ class GdipMatrix : public GdipHandle<gdip_traits::Matrix> {
 };
 
 // A GDI+ path, as the path-gradient brushes take and fill it.
-class GdipPath : public GdipHandle<gdip_traits::Path> {
+class GdipPath : public UniqueHandle<gdip::GpPath*, &gdip_close::Path> {
   public:
     // An empty path; fill mode 0 is alternate.
     gdip::Status Create(int fillMode = 0);

@@ -30,7 +30,7 @@ bool EnsureCanvasGdiplus() {
 
 ULONG_PTR CanvasGdiplusToken() { return canvasToken.load(); }
 
-ULONG_PTR StartWindowGdiplus() { return Startup(); }
+GdiplusToken StartWindowGdiplus() { return GdiplusToken(Startup()); }
 
 void ShutdownGdiplus(ULONG_PTR token) {
     if (token != 0) gdip::Table().GdiplusShutdown(token);

@@ -34,12 +34,12 @@ gdip::Status FillIndexedCopy(gdip::GpImage* source, UINT width, UINT height, Gdi
     gdip::Status status =
         gdip::Table().GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height),
                                                 0, gdip::kPixelFormat8bppIndexed, nullptr, &bitmap);
-    indexed.Attach(bitmap);
+    indexed.reset(bitmap);
     if (status != gdip::kOk || !indexed) return status != gdip::kOk ? status : gdip::kGenericError;
-    status = SetPalette(indexed.Handle(), chosen);
+    status = SetPalette(indexed.get(), chosen);
     if (status != gdip::kOk) return status;
     {
-        LockedBits indices(indexed.Handle(), width, height, gdip::kImageLockModeWrite,
+        LockedBits indices(indexed.get(), width, height, gdip::kImageLockModeWrite,
                            gdip::kPixelFormat8bppIndexed);
         if (indices.Status() != gdip::kOk) return indices.Status();
         palette::Ditherer ditherer(chosen, static_cast<int>(width));
@@ -54,7 +54,7 @@ gdip::Status FillIndexedCopy(gdip::GpImage* source, UINT width, UINT height, Gdi
 }  // namespace
 
 gdip::Status MakeIndexedCopy(gdip::GpImage* source, GdipImage& copy) {
-    copy.Delete();
+    copy.reset();
     if (source == nullptr) return gdip::kInvalidParameter;
     UINT width = 0, height = 0;
     if (gdip::Table().GdipGetImageWidth(source, &width) != gdip::kOk ||
@@ -65,7 +65,7 @@ gdip::Status MakeIndexedCopy(gdip::GpImage* source, GdipImage& copy) {
     try {
         return FillIndexedCopy(source, width, height, copy);
     } catch (const std::bad_alloc&) {
-        copy.Delete();
+        copy.reset();
         return gdip::kOutOfMemory;
     }
 }

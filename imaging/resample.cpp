@@ -205,7 +205,7 @@ GdipImage ResampledPart(gdip::GpImage* picture, int width, int height, const gdi
     if (!bitmap) return bitmap;
     bool drawn = false;
     {
-        const LockedBits bits(bitmap.Handle(), static_cast<UINT>(part.width),
+        const LockedBits bits(bitmap.get(), static_cast<UINT>(part.width),
                               static_cast<UINT>(part.height), gdip::kImageLockModeWrite,
                               k32bppPARGB);
         if (bits.Status() == gdip::kOk) {
@@ -213,7 +213,7 @@ GdipImage ResampledPart(gdip::GpImage* picture, int width, int height, const gdi
             drawn = ResamplePicture(picture, width, height, part, target);
         }
     }
-    if (!drawn) bitmap.Delete();
+    if (!drawn) bitmap.reset();
     return bitmap;
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "forms/runtime/form.h"
+#include "imaging/gdi_handles.h"
 #include "imaging/gdip_handles.h"
 #include "imaging/gdiplus_api.h"
 #include "imaging/gdiplus_session.h"
@@ -14,55 +15,52 @@
 #include "base/global_buffer.h"
 
 bool IconList::Destroy() {
-    HIMAGELIST list = handle_;
-    handle_ = nullptr;
+    HIMAGELIST list = handle_.release();
     return list != nullptr && ImageList_Destroy(list) != FALSE;
 }
 
 bool IconList::Create(int width, int height, std::optional<UINT> flags) {
-    handle_ = ImageList_Create(width, height, flags.value_or(ILC_COLOR32), 0, 0);
-    return handle_ != nullptr;
+    handle_.reset(ImageList_Create(width, height, flags.value_or(ILC_COLOR32), 0, 0));
+    return static_cast<bool>(handle_);
 }
 
-bool IconList::Remove(int index) { return ImageList_Remove(handle_, index) != FALSE; }
+bool IconList::Remove(int index) { return ImageList_Remove(handle_.get(), index) != FALSE; }
 
 bool IconList::GetIconSize(int& width, int& height) const {
-    return ImageList_GetIconSize(handle_, &width, &height) != FALSE;
+    return ImageList_GetIconSize(handle_.get(), &width, &height) != FALSE;
 }
 
-int IconList::GetImageCount() const { return ImageList_GetImageCount(handle_); }
+int IconList::GetImageCount() const { return ImageList_GetImageCount(handle_.get()); }
 
 bool IconList::SetIconSize(int width, int height) {
-    return ImageList_SetIconSize(handle_, width, height) != FALSE;
+    return ImageList_SetIconSize(handle_.get(), width, height) != FALSE;
 }
 
 bool IconList::SetImageCount(UINT count) {
-    return ImageList_SetImageCount(handle_, count) != FALSE;
+    return ImageList_SetImageCount(handle_.get(), count) != FALSE;
 }
 
-COLORREF IconList::GetBkColor() const { return ImageList_GetBkColor(handle_); }
+COLORREF IconList::GetBkColor() const { return ImageList_GetBkColor(handle_.get()); }
 
-COLORREF IconList::SetBkColor(COLORREF colour) { return ImageList_SetBkColor(handle_, colour); }
+COLORREF IconList::SetBkColor(COLORREF colour) {
+    return ImageList_SetBkColor(handle_.get(), colour);
+}
 
 int IconList::AddBitmapFile(const std::string& path) {
-    HBITMAP bitmap = LoadBitmapFile(path);
-    if (bitmap == nullptr) return -1;
-    int index = AddBitmap(bitmap);
-    DeleteObject(bitmap);  // the image list keeps its own copy
-    return index;
+    const GdiBitmap bitmap(LoadBitmapFile(path));
+    if (!bitmap) return -1;
+    return AddBitmap(bitmap.get());  // the image list keeps its own copy
 }
 
-int IconList::AddBitmap(HBITMAP bitmap) { return ImageList_Add(handle_, bitmap, nullptr); }
+int IconList::AddBitmap(HBITMAP bitmap) { return ImageList_Add(handle_.get(), bitmap, nullptr); }
 
 int IconList::AddIconFile(const std::string& path) {
-    HICON icon = LoadIconFile(path);
-    if (icon == nullptr) return -1;
-    int index = AddIcon(icon);
-    DestroyIcon(icon);  // the image list keeps its own copy
-    return index;
+    const GdiIcon icon(LoadIconFile(path));
+    if (!icon) return -1;
+    return AddIcon(icon.get());  // the image list keeps its own copy
 }
 
-int IconList::AddIcon(HICON icon) { return ImageList_AddIcon(handle_, icon); }
+int IconList::AddIcon(HICON icon) { return ImageList_AddIcon(handle_.get(), icon); }
 
 int IconList::AddExtensionIcon(const std::string& extension, std::optional<bool> small) {
     const std::string pattern = ExtensionIconPattern(extension);
@@ -70,25 +68,25 @@ int IconList::AddExtensionIcon(const std::string& extension, std::optional<bool>
     UINT flags = SHGFI_ICON | SHGFI_USEFILEATTRIBUTES;
     if (small.value_or(false)) flags |= SHGFI_SMALLICON;
     SHGetFileInfoA(pattern.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info, flags);
-    if (info.hIcon == nullptr) return -1;
-    int index = ImageList_AddIcon(handle_, info.hIcon);
-    DestroyIcon(info.hIcon);  // the image list keeps its own copy, drawn at its image size
-    return index;
+    const GdiIcon icon(info.hIcon);
+    if (!icon) return -1;
+    // The image list keeps its own copy, drawn at its image size.
+    return ImageList_AddIcon(handle_.get(), icon.get());
 }
 
 bool IconList::ReplaceIcon(HICON icon, int index) {
-    return ImageList_ReplaceIcon(handle_, index, icon) != -1;
+    return ImageList_ReplaceIcon(handle_.get(), index, icon) != -1;
 }
 
 bool IconList::Replace(HBITMAP bitmap, int index) {
-    return ImageList_Replace(handle_, index, bitmap, nullptr) != FALSE;
+    return ImageList_Replace(handle_.get(), index, bitmap, nullptr) != FALSE;
 }
 
 bool IconList::WriteBytes(std::vector<std::uint8_t>& bytes) const {
     GlobalBuffer buffer;
     IStream* stream = buffer.Open();
-    if (stream == nullptr || handle_ == nullptr) return false;
-    if (!ImageList_Write(handle_, stream)) return false;
+    if (stream == nullptr || !handle_) return false;
+    if (!ImageList_Write(handle_.get(), stream)) return false;
     bytes = buffer.GetBytes();
     return true;
 }
@@ -96,8 +94,8 @@ bool IconList::WriteBytes(std::vector<std::uint8_t>& bytes) const {
 bool IconList::ReadBytes(const std::vector<std::uint8_t>& bytes) {
     GlobalBuffer buffer;
     IStream* stream = buffer.Open(bytes);
-    handle_ = stream != nullptr ? ImageList_Read(stream) : nullptr;
-    return handle_ != nullptr;
+    handle_.reset(stream != nullptr ? ImageList_Read(stream) : nullptr);
+    return static_cast<bool>(handle_);
 }
 
 bool IconList::WriteTaggedBytes(std::vector<std::uint8_t>& bytes) const {
@@ -125,29 +123,21 @@ HICON IconList::LoadIconFile(const std::string& path) {
 
 namespace {
 
-void ReleasePictureObject(IUnknown*& slot) {
-    if (slot != nullptr) {
-        slot->Release();
-        slot = nullptr;
-    }
-}
-
 // The picture held in bytes as a GDI bitmap of its own (transparent parts on white); null when
 // the bytes hold no picture.
-HBITMAP DecodeToBitmap(const std::vector<std::uint8_t>& bytes) {
-    if (!EnsureCanvasGdiplus()) return nullptr;
+GdiBitmap DecodeToBitmap(const std::vector<std::uint8_t>& bytes) {
+    if (!EnsureCanvasGdiplus()) return {};
     // Declared before the picture, so the picture is disposed of before its bytes are freed.
     GlobalBuffer buffer;
     IStream* stream = buffer.Open(bytes);
-    if (stream == nullptr) return nullptr;
-    gdip::GpImage* decoded = nullptr;
-    const gdip::Status loaded = gdip::Table().GdipLoadImageFromStream(stream, &decoded);
-    GdipImage picture(decoded);
-    if (loaded != gdip::kOk || !picture) return nullptr;
-    HBITMAP bitmap = nullptr;
-    if (gdip::Table().GdipCreateHBITMAPFromBitmap(picture.Handle(), &bitmap, 0xFFFFFFFF) !=
+    if (stream == nullptr) return {};
+    GdipImage picture;
+    const gdip::Status loaded = gdip::Table().GdipLoadImageFromStream(stream, picture.put());
+    if (loaded != gdip::kOk || !picture) return {};
+    GdiBitmap bitmap;
+    if (gdip::Table().GdipCreateHBITMAPFromBitmap(picture.get(), bitmap.put(), 0xFFFFFFFF) !=
         gdip::kOk) {
-        return nullptr;
+        return {};
     }
     return bitmap;
 }
@@ -155,25 +145,26 @@ HBITMAP DecodeToBitmap(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 HBITMAP IconList::HandleFromPicture(const std::vector<std::uint8_t>& bytes,
-                                    IUnknown*& pictureObjectSlot) {
+                                    ComPtr<IUnknown>& pictureObjectSlot) {
     // The previous call's picture object goes first; its bitmap with it.
-    ReleasePictureObject(pictureObjectSlot);
-    HBITMAP bitmap = DecodeToBitmap(bytes);
-    if (bitmap == nullptr) return nullptr;
+    pictureObjectSlot.reset();
+    GdiBitmap bitmap = DecodeToBitmap(bytes);
+    if (!bitmap) return nullptr;
     PICTDESC description{};
     description.cbSizeofstruct = sizeof description;
     description.picType = PICTYPE_BITMAP;
-    description.bmp.hbitmap = bitmap;
-    IPicture* picture = nullptr;
+    description.bmp.hbitmap = bitmap.get();
+    ComPtr<IPicture> picture;
     if (FAILED(OleCreatePictureIndirect(&description, IID_IPicture, TRUE,
-                                        reinterpret_cast<void**>(&picture))) ||
-        picture == nullptr) {
-        DeleteObject(bitmap);
+                                        reinterpret_cast<void**>(picture.put()))) ||
+        !picture) {
         return nullptr;
     }
-    pictureObjectSlot = picture;
+    bitmap.release();  // the picture object owns it now
     OLE_HANDLE handle = 0;
-    if (FAILED(picture->get_Handle(&handle))) return nullptr;
+    const bool read = SUCCEEDED(picture->get_Handle(&handle));
+    pictureObjectSlot.reset(picture.release());
+    if (!read) return nullptr;
     // GDI handles keep their meaning in 32 bits; widening sign-extends them as Windows does.
     return reinterpret_cast<HBITMAP>(static_cast<LONG_PTR>(static_cast<LONG>(handle)));
 }

@@ -2,10 +2,11 @@
 // shell's icons for "any file" and the five picture types, and given to the list view as its
 // small image list.
 //
-// An IconList does not destroy its image list when it is itself destroyed: the list view may
-// still show it, and the program's image list lives until the process ends. Destroy does it on
-// request. The class also reads and writes image lists as bytes and turns picture bytes into a
-// bitmap handle, which the program itself does not need at start-up.
+// An IconList owns its image list and destroys it when it is destroyed itself, when Destroy is
+// asked for, or when Create or a read replaces it. The list view shares the list without owning
+// it (LVS_SHAREIMAGELISTS), and the program's IconList lives until the process ends, so the list
+// outlives the view. The class also reads and writes image lists as bytes and turns picture bytes
+// into a bitmap handle, which the program itself does not need at start-up.
 #pragma once
 
 #include <windows.h>
@@ -18,16 +19,22 @@
 #include <string>
 #include <vector>
 
+#include "base/com_ptr.h"
+#include "base/unique_handle.h"
+
 namespace forms {
 class Window;
 }
 
+// An image list, destroyed with ImageList_Destroy.
+using ImageListHandle = UniqueHandle<HIMAGELIST, &ImageList_Destroy>;
+
 class IconList {
   public:
     IconList() = default;
-    // Leaves the image list alive (see above).
+    // Destroys the image list it holds.
     ~IconList() = default;
-    // Nothing copies the program's one instance; GetHandle and SetHandle share a list on purpose.
+    // Nothing copies the program's one instance.
     IconList(const IconList&) = delete;
     IconList& operator=(const IconList&) = delete;
 
@@ -35,7 +42,7 @@ class IconList {
     // a list is never destroyed twice.
     bool Destroy();
     // A new, empty image list of that image size (ILC_COLOR32 unless flags are given, initial
-    // size and growth 0). It replaces the handle without destroying an earlier list.
+    // size and growth 0). It replaces the list held before, which is destroyed.
     bool Create(int width, int height, std::optional<UINT> flags = std::nullopt);
     bool Remove(int index);
     bool GetIconSize(int& width, int& height) const;
@@ -45,8 +52,9 @@ class IconList {
     COLORREF GetBkColor() const;
     // Returns the previous colour.
     COLORREF SetBkColor(COLORREF colour);
-    HIMAGELIST GetHandle() const { return handle_; }
-    void SetHandle(HIMAGELIST handle) { handle_ = handle; }
+    HIMAGELIST GetHandle() const { return handle_.get(); }
+    // Takes over `handle`: the IconList destroys it from now on.
+    void SetHandle(HIMAGELIST handle) { handle_.reset(handle); }
 
     // Each Add returns the new image's index, -1 on failure.
     int AddBitmapFile(const std::string& path);
@@ -62,8 +70,8 @@ class IconList {
 
     // The image list as bytes (ImageList_Write); on failure `bytes` keeps its content.
     bool WriteBytes(std::vector<std::uint8_t>& bytes) const;
-    // An image list read from bytes; it replaces the handle without destroying the old list,
-    // and the handle is null when the bytes hold no image list.
+    // An image list read from bytes; it replaces the list held before, which is destroyed, and
+    // the handle is null when the bytes hold no image list.
     bool ReadBytes(const std::vector<std::uint8_t>& bytes);
     // As WriteBytes, behind the 8-byte marker 4D 49 54 4C 00 00 00 FF.
     bool WriteTaggedBytes(std::vector<std::uint8_t>& bytes) const;
@@ -78,10 +86,10 @@ class IconList {
     // next call with that slot or the end of the run; the caller must not delete it. Null when
     // the bytes hold no picture.
     static HBITMAP HandleFromPicture(const std::vector<std::uint8_t>& bytes,
-                                     IUnknown*& pictureObjectSlot);
+                                     ComPtr<IUnknown>& pictureObjectSlot);
 
   private:
-    HIMAGELIST handle_ = nullptr;
+    ImageListHandle handle_;
 };
 
 // The marker in front of tagged image-list bytes.

@@ -73,9 +73,9 @@ void PreviewPictureAt(forms::Window& mainWindow, int x, int y, const PreviewCanv
     // A file that is no picture leaves the label and the box as they were.
     if (!preview.picture) return;
     int width = 0, height = 0;
-    PictureSize(preview.picture.Handle(), &width, &height);
+    PictureSize(preview.picture.get(), &width, &height);
     mainWindow[kSizeLabelName].SetText(PictureSizeLabel(width, height));
-    DrawOnPreviewCanvas(canvas(), preview.picture.Handle(), width, height);
+    DrawOnPreviewCanvas(canvas(), preview.picture.get(), width, height);
     InvalidateRect(box.Hwnd(), nullptr, FALSE);
 }
 

@@ -37,7 +37,7 @@ Variant Variant::Bool(bool value) {
     return flag;
 }
 
-VARIANT* Variant::Receive() {
+VARIANT* Variant::put() {
     VariantClear(&value_);
     return &value_;
 }
@@ -65,16 +65,16 @@ bool Invoke(IDispatch* object, const wchar_t* name, WORD kind, std::vector<Varia
     // Invoke takes the arguments last one first.
     std::vector<VARIANT> reversed;
     reversed.reserve(arguments.size());
-    for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) reversed.push_back(it->Get());
+    for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) reversed.push_back(it->get());
     DISPPARAMS parameters{};
     parameters.rgvarg = reversed.empty() ? nullptr : reversed.data();
     parameters.cArgs = static_cast<UINT>(reversed.size());
     Variant ignored;
     EXCEPINFO exception{};
     UINT argumentError = 0;
-    HRESULT status = object->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, kind, &parameters,
-                                    (result != nullptr ? result : &ignored)->Receive(), &exception,
-                                    &argumentError);
+    HRESULT status =
+        object->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, kind, &parameters,
+                       (result != nullptr ? result : &ignored)->put(), &exception, &argumentError);
     // A member that raised an exception leaves its texts to the caller.
     SysFreeString(exception.bstrSource);
     SysFreeString(exception.bstrDescription);
@@ -93,7 +93,7 @@ ComPtr<IDispatch> GetObjectProperty(IDispatch* object, const wchar_t* name) {
     std::vector<Variant> none;
     Variant value;
     if (!Invoke(object, name, DISPATCH_PROPERTYGET, none, &value)) return {};
-    const VARIANT& v = value.Get();
+    const VARIANT& v = value.get();
     if (v.vt != VT_DISPATCH || v.pdispVal == nullptr) return {};
     v.pdispVal->AddRef();
     return ComPtr<IDispatch>(v.pdispVal);
@@ -103,8 +103,8 @@ std::string GetTextProperty(IDispatch* object, const wchar_t* name) {
     std::vector<Variant> none;
     Variant value;
     if (!Invoke(object, name, DISPATCH_PROPERTYGET, none, &value)) return {};
-    if (value.Get().vt != VT_BSTR) return {};
-    return ToSystemText(value.Get().bstrVal);
+    if (value.get().vt != VT_BSTR) return {};
+    return ToSystemText(value.get().bstrVal);
 }
 
 }  // namespace automation

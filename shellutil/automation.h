@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shellutil/com_ptr.h"
+#include "base/com_ptr.h"
 
 namespace automation {
 
@@ -27,10 +27,10 @@ class Variant {
     static Variant Text(const std::string& systemText);
     static Variant Bool(bool value);
 
-    const VARIANT& Get() const { return value_; }
-    VARIANT& Get() { return value_; }
+    const VARIANT& get() const { return value_; }
+    VARIANT& get() { return value_; }
     // Clears the value and gives the slot to a call that fills it.
-    VARIANT* Receive();
+    VARIANT* put();
 
   private:
     VARIANT value_;

@@ -87,10 +87,10 @@ bool HtmlView::Create(HWND parent, const std::optional<std::string>& address, in
 
 void HtmlView::Navigate(const std::string& address) {
     ComPtr<IDispatch> document = GetDocument();
-    ComPtr<IDispatch> window = GetObjectProperty(document.Get(), L"parentWindow");
+    ComPtr<IDispatch> window = GetObjectProperty(document.get(), L"parentWindow");
     std::vector<Variant> arguments;
     arguments.push_back(Variant::Text(address));
-    CallMethod(window.Get(), L"navigate", std::move(arguments));
+    CallMethod(window.get(), L"navigate", std::move(arguments));
 }
 
 void HtmlView::Move(std::optional<int> x, std::optional<int> y, std::optional<int> width,
@@ -112,7 +112,7 @@ void HtmlView::ExecCommand(const std::string& command, std::optional<bool> showU
         arguments.push_back(Variant::Bool(showUserInterface.value_or(false)));
     }
     if (value) arguments.push_back(Variant::Text(*value));
-    CallMethod(document.Get(), L"execCommand", std::move(arguments));
+    CallMethod(document.get(), L"execCommand", std::move(arguments));
 }
 
 ComPtr<IDispatch> HtmlView::GetDocument() {
@@ -141,17 +141,17 @@ ComPtr<IDispatch> HtmlView::GetDocument() {
 void HtmlView::WriteHtml(const std::string& html) {
     ComPtr<IDispatch> document = GetDocument();
     if (!document) return;
-    CallMethod(document.Get(), L"open");
+    CallMethod(document.get(), L"open");
     std::vector<Variant> arguments;
     arguments.push_back(Variant::Text(html));
-    CallMethod(document.Get(), L"write", std::move(arguments));
-    CallMethod(document.Get(), L"Close");
+    CallMethod(document.get(), L"write", std::move(arguments));
+    CallMethod(document.get(), L"Close");
 }
 
 std::string HtmlView::GetHtml() {
     ComPtr<IDispatch> document = GetDocument();
-    ComPtr<IDispatch> root = GetObjectProperty(document.Get(), L"documentElement");
-    return automation::GetTextProperty(root.Get(), L"outerHTML");
+    ComPtr<IDispatch> root = GetObjectProperty(document.get(), L"documentElement");
+    return automation::GetTextProperty(root.get(), L"outerHTML");
 }
 
 void HtmlView::FitToParent() {
@@ -163,22 +163,22 @@ void HtmlView::FitToParent() {
 
 void HtmlView::Forward() {
     ComPtr<IDispatch> document = GetDocument();
-    ComPtr<IDispatch> window = GetObjectProperty(document.Get(), L"parentWindow");
-    ComPtr<IDispatch> history = GetObjectProperty(window.Get(), L"history");
-    CallMethod(history.Get(), L"forward");
+    ComPtr<IDispatch> window = GetObjectProperty(document.get(), L"parentWindow");
+    ComPtr<IDispatch> history = GetObjectProperty(window.get(), L"history");
+    CallMethod(history.get(), L"forward");
 }
 
 void HtmlView::Back() {
     ComPtr<IDispatch> document = GetDocument();
-    ComPtr<IDispatch> window = GetObjectProperty(document.Get(), L"parentWindow");
-    ComPtr<IDispatch> history = GetObjectProperty(window.Get(), L"history");
-    CallMethod(history.Get(), L"back");
+    ComPtr<IDispatch> window = GetObjectProperty(document.get(), L"parentWindow");
+    ComPtr<IDispatch> history = GetObjectProperty(window.get(), L"history");
+    CallMethod(history.get(), L"back");
 }
 
 void HtmlView::Reload() {
     ComPtr<IDispatch> document = GetDocument();
-    ComPtr<IDispatch> location = GetObjectProperty(document.Get(), L"location");
-    CallMethod(location.Get(), L"reload");
+    ComPtr<IDispatch> location = GetObjectProperty(document.get(), L"location");
+    CallMethod(location.get(), L"reload");
 }
 
 int HtmlView::GetWidth() {

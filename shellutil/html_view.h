@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "shellutil/com_ptr.h"
+#include "base/com_ptr.h"
 
 // The host window's class, registered by AtlAxWinInit: a window of it given an address as its
 // window name hosts a web browser control opened on that address.

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "imaging/gdi_handles.h"
+#include "imaging/gdip_handles.h"
 #include "imaging/gdiplus_api.h"
+#include "imaging/gdiplus_session.h"
+#include "base/com_ptr.h"
+#include "base/kernel_handle.h"
 
 namespace {
 
@@ -23,79 +28,56 @@ std::vector<unsigned char> Resource(const char* name) {
     return std::vector<unsigned char>(bytes, bytes + SizeofResource(module, found));
 }
 
-class GdiplusSession {
-  public:
-    GdiplusSession() {
-        gdip::StartupInput input;
-        if (gdip::Available()) gdip::Table().GdiplusStartup(&token_, &input, nullptr);
-    }
-    ~GdiplusSession() {
-        if (token_) gdip::Table().GdiplusShutdown(token_);
-    }
-    GdiplusSession(const GdiplusSession&) = delete;
-    GdiplusSession& operator=(const GdiplusSession&) = delete;
-    bool Started() const { return token_ != 0; }
-
-  private:
-    ULONG_PTR token_ = 0;
-};
-
 // A picture decoded from bytes; owns the GDI+ image (and the stream it reads from).
 class Picture {
   public:
     explicit Picture(const std::vector<unsigned char>& bytes) {
         if (bytes.empty()) return;
-        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
         if (!memory) return;
-        memcpy(GlobalLock(memory), bytes.data(), bytes.size());
-        GlobalUnlock(memory);
-        if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream_))) {
-            GlobalFree(memory);
-            return;
-        }
-        if (gdip::Table().GdipLoadImageFromStream(stream_, &image_) != gdip::kOk) image_ = nullptr;
+        memcpy(GlobalLock(memory.get()), bytes.data(), bytes.size());
+        GlobalUnlock(memory.get());
+        if (FAILED(CreateStreamOnHGlobal(memory.get(), TRUE, stream_.put()))) return;
+        memory.release();  // the stream frees it
+        if (gdip::Table().GdipLoadImageFromStream(stream_.get(), image_.put()) != gdip::kOk)
+            image_.reset();
     }
-    ~Picture() {
-        if (image_) gdip::Table().GdipDisposeImage(image_);
-        if (stream_) stream_->Release();
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
 
-    bool Loaded() const { return image_ != nullptr; }
-    gdip::GpImage* Image() const { return image_; }
+    bool Loaded() const { return static_cast<bool>(image_); }
+    gdip::GpImage* Image() const { return image_.get(); }
     UINT Width() const {
         UINT w = 0;
-        gdip::Table().GdipGetImageWidth(image_, &w);
+        gdip::Table().GdipGetImageWidth(image_.get(), &w);
         return w;
     }
     UINT Height() const {
         UINT h = 0;
-        gdip::Table().GdipGetImageHeight(image_, &h);
+        gdip::Table().GdipGetImageHeight(image_.get(), &h);
         return h;
     }
     gdip::ARGB Pixel(int x, int y) const {
         gdip::ARGB colour = 0;
-        gdip::Table().GdipBitmapGetPixel(image_, x, y, &colour);
+        gdip::Table().GdipBitmapGetPixel(image_.get(), x, y, &colour);
         return colour;
     }
     UINT FrameCount() const {
         UINT count = 0;
-        gdip::Table().GdipImageGetFrameCount(image_, &kFrameDimensionTime, &count);
+        gdip::Table().GdipImageGetFrameCount(image_.get(), &kFrameDimensionTime, &count);
         return count;
     }
     bool SelectFrame(UINT index) const {
-        return gdip::Table().GdipImageSelectActiveFrame(image_, &kFrameDimensionTime, index) ==
-               gdip::kOk;
+        return gdip::Table().GdipImageSelectActiveFrame(image_.get(), &kFrameDimensionTime,
+                                                        index) == gdip::kOk;
     }
     // The raw bytes of a property item (empty when the picture has none).
     std::vector<unsigned char> Property(PROPID id) const {
         UINT size = 0;
-        if (gdip::Table().GdipGetPropertyItemSize(image_, id, &size) != gdip::kOk || size == 0)
+        if (gdip::Table().GdipGetPropertyItemSize(image_.get(), id, &size) != gdip::kOk ||
+            size == 0)
             return {};
         std::vector<unsigned char> buffer(size);
         auto* item = reinterpret_cast<gdip::PropertyItem*>(buffer.data());
-        if (gdip::Table().GdipGetPropertyItem(image_, id, size, item) != gdip::kOk) return {};
+        if (gdip::Table().GdipGetPropertyItem(image_.get(), id, size, item) != gdip::kOk) return {};
         const auto* value = static_cast<const unsigned char*>(item->value);
         return std::vector<unsigned char>(value, value + item->length);
     }
@@ -104,8 +86,9 @@ class Picture {
         0x6aedbd6d, 0x3fb5, 0x418a, {0x83, 0xa6, 0x7f, 0x45, 0x22, 0x9d, 0xc8, 0x72}};
 
   private:
-    IStream* stream_ = nullptr;
-    gdip::GpImage* image_ = nullptr;
+    // The stream outlives the picture that reads it.
+    ComPtr<IStream> stream_;
+    GdipImage image_;
 };
 
 int Channel(gdip::ARGB colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
@@ -129,8 +112,7 @@ int DifferingSamples(const Picture& a, const Picture& b, int step) {
 
 class Artwork : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(session_.Started()); }
-    GdiplusSession session_;
+    void SetUp() override { ASSERT_TRUE(EnsureCanvasGdiplus()); }
 };
 
 struct Placed {
@@ -259,18 +241,17 @@ TEST_F(Artwork, FontPreviewPhotoIsASmallBaselineJpegOfSkyOverGrass) {
 TEST(ProgramIcon, LoadsAtEachDesignedSize) {
     for (int size : {16, 24, 32, 48, 64}) {
         SCOPED_TRACE(size);
-        HICON icon = static_cast<HICON>(
-            LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0));
-        ASSERT_NE(nullptr, icon);
+        const GdiIcon icon(static_cast<HICON>(
+            LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0)));
+        ASSERT_NE(nullptr, icon.get());
         ICONINFO info{};
-        ASSERT_TRUE(GetIconInfo(icon, &info));
+        ASSERT_TRUE(GetIconInfo(icon.get(), &info));
+        const GdiBitmap colour(info.hbmColor);
+        const GdiBitmap mask(info.hbmMask);
         BITMAP bitmap{};
-        GetObjectA(info.hbmColor, sizeof bitmap, &bitmap);
+        GetObjectA(colour.get(), sizeof bitmap, &bitmap);
         EXPECT_EQ(size, bitmap.bmWidth);
         EXPECT_EQ(size, bitmap.bmHeight);
-        if (info.hbmColor) DeleteObject(info.hbmColor);
-        if (info.hbmMask) DeleteObject(info.hbmMask);
-        DestroyIcon(icon);
     }
 }
 

@@ -327,7 +327,7 @@ TEST_F(BadSettingsRun, AFileHeldByAnotherProgramGivesTheDefaultsAndIsNotDamaged)
     EXPECT_EQ(kWrittenLines, LogLines(W()));
     EXPECT_EQ(kWrittenMessage, RecordedMessageTexts());
 
-    held.Release();
+    held.reset();
     EXPECT_EQ(before, ReadFileBytes(path));
 }
 

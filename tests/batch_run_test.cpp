@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/kernel_handle.h"
 #include "app/program_state.h"
 #include "convert/watermark_text_style.h"
 #include "convert/conversion_settings.h"
@@ -54,11 +55,11 @@ void WriteEdgedWatermark(const std::string& path, int width, int height, int edg
     GdipImage picture = imaging_test::SolidPicture(width, height, kRed);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < edge; ++x) {
-            gdip::Table().GdipBitmapSetPixel(picture.Handle(), x, y, kGreen);
-            gdip::Table().GdipBitmapSetPixel(picture.Handle(), width - 1 - x, y, kGreen);
+            gdip::Table().GdipBitmapSetPixel(picture.get(), x, y, kGreen);
+            gdip::Table().GdipBitmapSetPixel(picture.get(), width - 1 - x, y, kGreen);
         }
     }
-    SavePicture(picture.Handle(), path);
+    SavePicture(picture.get(), path);
 }
 
 class BatchRunTest : public testing_support::RunWindowTest {
@@ -408,7 +409,7 @@ TEST_F(BatchRunTest, OpaquePicturesAreWrittenWithoutAlphaAndTransparentOnesKeepI
         GdipImage written = LoadPictureFile(Output(c.output));
         ASSERT_TRUE(written);
         gdip::PixelFormat format = 0;
-        gdip::Table().GdipGetImagePixelFormat(written.Handle(), &format);
+        gdip::Table().GdipGetImagePixelFormat(written.get(), &format);
         EXPECT_EQ(c.written, format);
         ExpectColour(Decode(Output(c.output)), 15, 10, c.colour,
                      c.sourceFormat == kFormatJpeg ? 8 : 1);
@@ -506,7 +507,7 @@ TEST_F(BatchRunTest, TheTextWatermarkIsDrawnInItsMeasuredBoxWithTheRunsOpacity) 
     {
         // The run measures at the em GDI+ draws: a character height of 30.
         GdiFont font = CreateGdiFont(-30, 0, 0, 0, true, false, false, false, "宋体");
-        MeasureText(text, markWidth, markHeight, font.Get());
+        MeasureText(text, markWidth, markHeight, font.get());
     }
     ASSERT_GT(markWidth, 0);
     const int width = 240, height = 120;
@@ -538,7 +539,7 @@ TEST_F(BatchRunTest, TheTextWatermarkIsDrawnInItsMeasuredBoxWithTheRunsOpacity) 
 // Writes a photo-like picture in the given format.
 void WritePhoto(const std::string& path, int width, int height, int formatCode) {
     GdipImage picture = imaging_test::PhotoLikePicture(width, height);
-    SavePicture(picture.Handle(), path, formatCode);
+    SavePicture(picture.get(), path, formatCode);
 }
 
 TEST_F(BatchRunTest, PicturesAddedThroughTheAddButtonAreConvertedWithTheChosenOptions) {
@@ -725,13 +726,13 @@ TEST_F(BatchRunTest, AFailedSaveIsReportedAndDamagesNothing) {
     // An older output that another program holds open without letting it be replaced, and a
     // folder where a picture should go.
     testing_support::WriteFileBytes(Output("held.png"), "an older output");
-    HANDLE held = CreateFileA(Output("held.png").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    KernelHandle held(CreateFileA(Output("held.png").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     CreateDirectoryA(Output("folder.png").c_str(), nullptr);
     ConvertTo("PNG");
     Start();
-    CloseHandle(held);
+    held.reset();
     EXPECT_EQ("an older output", testing_support::ReadFileBytes(Output("held.png")));
     EXPECT_EQ("PNG", Signature(Output("fine.png")));
     const std::vector<std::string> expected = {"正在处理:held.png",   "保存失败:held.png",
@@ -805,7 +806,7 @@ TEST_F(BatchRunTest, ClosingDuringARunEndsItAfterThePictureAtHand) {
         EXPECT_EQ("BMP", Signature(Output("a.bmp")));
         EXPECT_FALSE(testing_support::FileExists(Output("b.bmp")));
         EXPECT_FALSE(testing_support::FileExists(Output("c.bmp")));
-        EXPECT_EQ(0, TheProgram().windowGdiplusToken) << "the window's end ran";
+        EXPECT_EQ(0u, TheProgram().windowGdiplusToken.get()) << "the window's end ran";
     }
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/maker.h"
+#include "imaging/gdi_handles.h"
 #include "app/program_state.h"
 #include "base/settings_file.h"
 #include "convert/watermark_text_style.h"
@@ -109,15 +110,14 @@ std::string SelectedItem(forms::Control list) { return list.ItemText(list.Select
 // Every typeface the system reports, one name per report.
 std::vector<std::string> InstalledFaces() {
     std::vector<std::string> faces;
-    HDC screen = GetDC(nullptr);
+    const WindowDc screen(nullptr);
     EnumFontsA(
-        screen, nullptr,
+        screen.get(), nullptr,
         [](const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data) -> int {
             reinterpret_cast<std::vector<std::string>*>(data)->push_back(font->lfFaceName);
             return 1;
         },
         reinterpret_cast<LPARAM>(&faces));
-    ReleaseDC(nullptr, screen);
     return faces;
 }
 
@@ -215,20 +215,17 @@ Picture ScreenPicture(HWND hwnd) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HDC window = GetDC(hwnd);
-    HDC memory = CreateCompatibleDC(window);
-    HBITMAP bitmap = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, picture.width, picture.height, window, 0, 0, SRCCOPY);
+    const WindowDc window(hwnd);
+    const OwnedDc memory(CreateCompatibleDC(window.get()));
+    const GdiBitmap bitmap(
+        CreateDIBSection(window.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const ObjectSelection selected(memory.get(), bitmap.get());
+    BitBlt(memory.get(), 0, 0, picture.width, picture.height, window.get(), 0, 0, SRCCOPY);
     GdiFlush();
     const auto* pixels = static_cast<const gdip::ARGB*>(bits);
     picture.pixels.assign(pixels,
                           pixels + static_cast<std::size_t>(picture.width) * picture.height);
     for (gdip::ARGB& p : picture.pixels) p |= 0xFF000000;
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(hwnd, window);
     return picture;
 }
 
@@ -979,7 +976,7 @@ TEST_F(FontPreviewTest, TextLandsWhereThePlacementTablePutsIt) {
     // GDI+ draws with: a character height of 30.
     GdiFont font = CreateGdiFont(-30, 0, 0, 0, false, false, false, false, "宋体");
     std::int32_t width = 0, height = 0;
-    MeasureText(request.text, width, height, font.Get());
+    MeasureText(request.text, width, height, font.get());
     ASSERT_GT(width, 0);
 
     const Picture blank = Decode(white_);

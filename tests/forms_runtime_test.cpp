@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/gdi_handles.h"
+#include "base/kernel_handle.h"
 #include "forms/runtime/dialog_text.h"
 #include "forms/runtime/form.h"
 #include "forms/runtime/form_rules.h"
@@ -59,10 +61,8 @@ std::string Hex(COLORREF c) {
 COLORREF PixelOf(HWND hwnd, int x, int y) {
     RedrawWindow(hwnd, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    HDC dc = GetDC(hwnd);
-    COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(hwnd, dc);
-    return colour;
+    const WindowDc dc(hwnd);
+    return GetPixel(dc.get(), x, y);
 }
 
 // Polls a pixel until it comes near `expected`; returns the last colour seen.
@@ -751,9 +751,8 @@ void FillClient(HWND control, COLORREF colour) {
     HDC dc = BeginPaint(control, &paint);
     RECT client;
     GetClientRect(control, &client);
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
+    const GdiBrush brush(CreateSolidBrush(colour));
+    FillRect(dc, &client, brush.get());
     EndPaint(control, &paint);
 }
 
@@ -824,11 +823,10 @@ TEST(FormWindowEvents, APaintHandlerThatLeavesTheControlInvalidIsNotAskedOverAnd
     int asked = 0;
     window.OnPaint("图片框", [&](HWND box) {
         ++asked;
-        HDC dc = GetDC(box);  // paints without BeginPaint: nothing validates the box
+        const WindowDc dc(box);  // paints without BeginPaint: nothing validates the box
         RECT client;
         GetClientRect(box, &client);
-        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        ReleaseDC(box, dc);
+        FillRect(dc.get(), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         return true;
     });
     ASSERT_TRUE(window.Create());
@@ -893,9 +891,8 @@ LRESULT CALLBACK PaintingBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LP
         HDC dc = BeginPaint(hwnd, &paint);
         RECT client;
         GetClientRect(hwnd, &client);
-        HBRUSH brush = CreateSolidBrush(RGB(0, 160, 160));
-        FillRect(dc, &client, brush);
-        DeleteObject(brush);
+        const GdiBrush brush(CreateSolidBrush(RGB(0, 160, 160)));
+        FillRect(dc, &client, brush.get());
         EndPaint(hwnd, &paint);
         ++g_boxPaints;
         return 1;
@@ -1178,11 +1175,12 @@ TEST_F(FormTest, LabelsDrawTheirTextOverWhatLiesBehindThem) {
     bool red = false;
     WaitFor([&] {
         PixelOf(label, 0, 0);
-        HDC dc = GetDC(label);
+        const WindowDc dc(label);
         for (int y = 0; y < 20 && !red; ++y) {
-            for (int x = 0; x < 40 && !red; ++x) red = Near(GetPixel(dc, x, y), RGB(200, 0, 0), 40);
+            for (int x = 0; x < 40 && !red; ++x) {
+                red = Near(GetPixel(dc.get(), x, y), RGB(200, 0, 0), 40);
+            }
         }
-        ReleaseDC(label, dc);
         return red;
     });
     EXPECT_TRUE(red);
@@ -1191,12 +1189,13 @@ TEST_F(FormTest, LabelsDrawTheirTextOverWhatLiesBehindThem) {
     HWND twoLines = (*this)("标签_多行").Hwnd();
     auto darkRows = [&](int from, int to) {
         PixelOf(twoLines, 0, 0);
-        HDC dc = GetDC(twoLines);
+        const WindowDc dc(twoLines);
         int dark = 0;
         for (int y = from; y < to; ++y) {
-            for (int x = 0; x < 60; ++x) dark += Near(GetPixel(dc, x, y), RGB(0, 0, 0), 70) ? 1 : 0;
+            for (int x = 0; x < 60; ++x) {
+                dark += Near(GetPixel(dc.get(), x, y), RGB(0, 0, 0), 70) ? 1 : 0;
+            }
         }
-        ReleaseDC(twoLines, dc);
         return dark;
     };
     EXPECT_GT(darkRows(12, 24), 10) << "the second line";
@@ -1386,12 +1385,9 @@ TEST(FormModal, TheMessageLoopEndsWhenTheMainWindowIsDestroyed) {
 class DialogDriver {
   public:
     explicit DialogDriver(std::function<void(HWND dialog)> answer) : answer_(std::move(answer)) {
-        thread_ = CreateThread(nullptr, 0, &DialogDriver::Run, this, 0, nullptr);
+        thread_.reset(CreateThread(nullptr, 0, &DialogDriver::Run, this, 0, nullptr));
     }
-    ~DialogDriver() {
-        WaitForSingleObject(thread_, 20000);
-        CloseHandle(thread_);
-    }
+    ~DialogDriver() { WaitForSingleObject(thread_.get(), 20000); }
     std::string title;
 
   private:
@@ -1433,7 +1429,7 @@ class DialogDriver {
         return 0;
     }
     std::function<void(HWND)> answer_;
-    HANDLE thread_ = nullptr;
+    KernelHandle thread_;
 };
 
 void Press(HWND dialog, int button) {
@@ -1454,9 +1450,8 @@ TEST(FormSystemSeam, OpenFileDialogGivesTheChosenFilesAsFullPaths) {
     std::string folder = std::string(temp) + "forms_open_dialog";
     CreateDirectoryA(folder.c_str(), nullptr);
     for (const char* name : {"甲.png", "b.png"}) {
-        HANDLE file = CreateFileA((folder + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
-                                  CREATE_ALWAYS, 0, nullptr);
-        CloseHandle(file);
+        const KernelHandle file(CreateFileA((folder + "\\" + name).c_str(), GENERIC_WRITE, 0,
+                                            nullptr, CREATE_ALWAYS, 0, nullptr));
     }
     char previous[MAX_PATH] = {};
     GetCurrentDirectoryA(MAX_PATH, previous);

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "imaging/gdiplus_api.h"
+#include "imaging/gdiplus_session.h"
 
 TEST(GdiplusTable, EveryFunctionIsBoundAndGdiplusStarts) {
     ASSERT_TRUE(gdip::Available());
-    ULONG_PTR token = 0;
-    gdip::StartupInput input;
-    EXPECT_EQ(gdip::kOk, gdip::Table().GdiplusStartup(&token, &input, nullptr));
-    EXPECT_NE(0u, token);
-    gdip::Table().GdiplusShutdown(token);
+    EXPECT_TRUE(EnsureCanvasGdiplus()) << "the process start-up succeeded";
+    EXPECT_NE(0u, CanvasGdiplusToken());
 }
 
 TEST(Charset, NarrowLiteralsAreGbk) {

@@ -38,7 +38,7 @@ class ParentWindow {
     ~ParentWindow() { DestroyWindow(hwnd_); }
     ParentWindow(const ParentWindow&) = delete;
     ParentWindow& operator=(const ParentWindow&) = delete;
-    HWND Get() const { return hwnd_; }
+    HWND get() const { return hwnd_; }
 
   private:
     HWND hwnd_ = nullptr;
@@ -99,7 +99,7 @@ class HtmlViewTest : public testing::Test {
     HtmlView& CreatedView(const char* hostClass = FakeBrowserHostClass()) {
         view_.emplace(hostClass);
         EXPECT_TRUE(
-            view_->Create(parent_.Get(), std::string("about:blank"), 11, 26, 728, 58, true));
+            view_->Create(parent_.get(), std::string("about:blank"), 11, 26, 728, 58, true));
         return *view_;
     }
 
@@ -143,12 +143,12 @@ TEST_F(HtmlViewTest, CreateMakesTheHostWindowAsAsked) {
         SCOPED_TRACE(c.name);
         HtmlView view(FakeBrowserHostClass());
         bool created = c.borderless
-                           ? view.Create(parent_.Get(), c.address, 11, 26, 728, 58, *c.borderless)
-                           : view.Create(parent_.Get(), c.address, 11, 26, 728, 58);
+                           ? view.Create(parent_.get(), c.address, 11, 26, 728, 58, *c.borderless)
+                           : view.Create(parent_.get(), c.address, 11, 26, 728, 58);
         ASSERT_TRUE(created);
         HWND host = view.HostWindow();
         ASSERT_TRUE(IsWindow(host));
-        EXPECT_EQ(GetParent(host), parent_.Get());
+        EXPECT_EQ(GetParent(host), parent_.get());
         EXPECT_EQ(ClassOf(host), FakeBrowserHostClass());
         EXPECT_EQ(TitleOf(host), c.title);
         LONG style = GetWindowLongA(host, GWL_STYLE);
@@ -171,19 +171,19 @@ TEST_F(HtmlViewTest, CreateASecondTimeReturnsFalseAndCreatesNothing) {
     HtmlView& view = CreatedView();
     HWND first = view.HostWindow();
     ParentWindow otherParent;
-    EXPECT_FALSE(view.Create(parent_.Get(), std::string("about:blank"), 0, 0, 100, 100, true));
-    EXPECT_FALSE(view.Create(otherParent.Get(), std::nullopt, 0, 0, 100, 100));
+    EXPECT_FALSE(view.Create(parent_.get(), std::string("about:blank"), 0, 0, 100, 100, true));
+    EXPECT_FALSE(view.Create(otherParent.get(), std::nullopt, 0, 0, 100, 100));
     EXPECT_EQ(view.HostWindow(), first);
-    EXPECT_EQ(ChildCount(parent_.Get()), 1);
-    EXPECT_EQ(ChildCount(otherParent.Get()), 0);
+    EXPECT_EQ(ChildCount(parent_.get()), 1);
+    EXPECT_EQ(ChildCount(otherParent.get()), 0);
     ExpectPlace(first, 11, 26, 728, 58);
 }
 
 TEST_F(HtmlViewTest, WithAnUnknownHostClassCreateFailsQuietly) {
     HtmlView view("TuconvNoSuchHostClass");
-    EXPECT_FALSE(view.Create(parent_.Get(), std::nullopt, 11, 26, 728, 58, true));
+    EXPECT_FALSE(view.Create(parent_.get(), std::nullopt, 11, 26, 728, 58, true));
     EXPECT_EQ(view.HostWindow(), nullptr);
-    EXPECT_EQ(ChildCount(parent_.Get()), 0);
+    EXPECT_EQ(ChildCount(parent_.get()), 0);
     view.WriteHtml("<html></html>");
     EXPECT_TRUE(FakeBrowser().requests.empty());
 }
@@ -193,7 +193,7 @@ TEST_F(HtmlViewTest, WithAnUnknownHostClassCreateFailsQuietly) {
 TEST_F(HtmlViewTest, TheSystemHostShowsAnAddressAndWritingNeverPromptsOrHangs) {
     std::vector<HWND> before = VisibleTopLevelWindows();
     HtmlView view;
-    ASSERT_TRUE(view.Create(parent_.Get(), std::string("about:blank"), 11, 26, 728, 58, true))
+    ASSERT_TRUE(view.Create(parent_.get(), std::string("about:blank"), 11, 26, 728, 58, true))
         << "the browser host class \"AtlAxWin\" is registered";
     EXPECT_EQ(ClassOf(view.HostWindow()), "AtlAxWin");
     ExpectPlace(view.HostWindow(), 11, 26, 728, 58);
@@ -217,7 +217,7 @@ TEST_F(HtmlViewTest, TheDocumentComesFromTheThirdWindowDown) {
     {
         ComPtr<IDispatch> document = view.GetDocument();
         ASSERT_TRUE(document);
-        EXPECT_EQ(document.Get(), static_cast<IDispatch*>(&document_.Document()));
+        EXPECT_EQ(document.get(), static_cast<IDispatch*>(&document_.Document()));
     }
     EXPECT_EQ(view.BrowserWindow(), InnermostChild(view.HostWindow()));
     ASSERT_EQ(FakeBrowser().requests.size(), 1u);
@@ -389,7 +389,7 @@ TEST_F(HtmlViewTest, MoveKeepsWhatIsLeftOut) {
 TEST_F(HtmlViewTest, FitToParentFillsTheParentsClientArea) {
     HtmlView& view = CreatedView();
     RECT client{};
-    GetClientRect(parent_.Get(), &client);
+    GetClientRect(parent_.get(), &client);
     view.FitToParent();
     ExpectPlace(view.HostWindow(), 0, 0, client.right, client.bottom);
     EXPECT_EQ(view.GetWidth(), client.right);
@@ -406,11 +406,11 @@ TEST_F(HtmlViewTest, ShowHideAndTopMost) {
 
     // A sibling put above the view stays there until the view is brought to the top.
     HWND sibling = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
-                                   parent_.Get(), nullptr, GetModuleHandleA(nullptr), nullptr);
+                                   parent_.get(), nullptr, GetModuleHandleA(nullptr), nullptr);
     SetWindowPos(sibling, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ASSERT_EQ(GetWindow(parent_.Get(), GW_CHILD), sibling);
+    ASSERT_EQ(GetWindow(parent_.get(), GW_CHILD), sibling);
     view.SetTopMost();
-    EXPECT_EQ(GetWindow(parent_.Get(), GW_CHILD), host);
+    EXPECT_EQ(GetWindow(parent_.get(), GW_CHILD), host);
     ExpectPlace(host, 11, 26, 728, 58);
 }
 
@@ -428,7 +428,7 @@ TEST_F(HtmlViewTest, WindowOperationsWithoutAWindowDoNothing) {
     EXPECT_EQ(view.GetWidth(), 0);
     EXPECT_EQ(view.GetHeight(), 0);
     EXPECT_EQ(view.HostWindow(), nullptr);
-    EXPECT_EQ(ChildCount(parent_.Get()), 0);
+    EXPECT_EQ(ChildCount(parent_.get()), 0);
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST_F(CanvasTest, DrawImageTakesEachSuppliedSizeAboveZeroAndTheImagesOwnOtherwi
         Canvas canvas;
         ASSERT_TRUE(canvas.CreateBlank(100, 100));
         gdip::Table().GdipGraphicsClear(canvas.Graphics(), 0);
-        EXPECT_TRUE(canvas.DrawImage(picture.Handle(), 10, 10, c.width, c.height));
+        EXPECT_TRUE(canvas.DrawImage(picture.get(), 10, 10, c.width, c.height));
         ExpectRedRectangle(canvas, c.drawnWidth, c.drawnHeight);
     }
 }
@@ -183,7 +183,7 @@ TEST_F(CanvasTest, DrawImagePartDrawsThePartAndReportsTheStatus) {
     GdipImage picture = SolidPicture(40, 20, kRed);
     {
         gdip::GpGraphics* graphics = nullptr;
-        gdip::Table().GdipGetImageGraphicsContext(picture.Handle(), &graphics);
+        gdip::Table().GdipGetImageGraphicsContext(picture.get(), &graphics);
         GdipGraphics owner(graphics);
         GdipBrush blue;
         blue.CreateSolidFill(0xFF0000FF);
@@ -192,7 +192,7 @@ TEST_F(CanvasTest, DrawImagePartDrawsThePartAndReportsTheStatus) {
     Canvas canvas;
     ASSERT_TRUE(canvas.CreateBlank(50, 50));
     gdip::Table().GdipGraphicsClear(canvas.Graphics(), 0);
-    EXPECT_TRUE(canvas.DrawImagePart(picture.Handle(), 5, 5, 20, 0, 20, 20, gdip::kUnitPixel));
+    EXPECT_TRUE(canvas.DrawImagePart(picture.get(), 5, 5, 20, 0, 20, 20, gdip::kUnitPixel));
     EXPECT_EQ(0xFF0000FFu, PixelAt(canvas.Image(), 8, 8));
     EXPECT_EQ(0xFF0000FFu, PixelAt(canvas.Image(), 22, 22));
     EXPECT_EQ(0, Alpha(PixelAt(canvas.Image(), 28, 8)));
@@ -305,11 +305,11 @@ TEST_F(CanvasTest, LoadPictureFileAndPictureSize) {
     GdipImage picture = LoadPictureFile(path);
     ASSERT_TRUE(picture);
     int width = -1, height = -1;
-    PictureSize(picture.Handle(), &width, &height);
+    PictureSize(picture.get(), &width, &height);
     EXPECT_EQ(17, width);
     EXPECT_EQ(9, height);
     int onlyWidth = -1;
-    PictureSize(picture.Handle(), &onlyWidth);
+    PictureSize(picture.get(), &onlyWidth);
     EXPECT_EQ(17, onlyWidth);
     DisposePicture(picture);
     EXPECT_FALSE(picture);
@@ -348,11 +348,11 @@ class TestWindow {
         WindowDc dc(window_);
         RECT all = {0, 0, 1000, 1000};
         GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
-        FillRect(dc.Get(), &all, brush.Get());
+        FillRect(dc.get(), &all, brush.get());
     }
     COLORREF PixelAt(int x, int y) const {
         WindowDc dc(window_);
-        return GetPixel(dc.Get(), x, y);
+        return GetPixel(dc.get(), x, y);
     }
     bool NeedsPainting() const { return GetUpdateRect(window_, nullptr, FALSE) != FALSE; }
 
@@ -403,12 +403,12 @@ TEST_F(CanvasTest, CreateForDcMakesAGraphicsContextOnTheMemoryDcAndASeparateImag
     EXPECT_EQ(205, height);
     // Drawing reaches the DC: copied out through BlitToDc.
     GdipImage picture = SolidPicture(10, 10, kRed);
-    EXPECT_TRUE(canvas.DrawImage(picture.Handle(), 100, 100, 10, 10));
+    EXPECT_TRUE(canvas.DrawImage(picture.get(), 100, 100, 10, 10));
     TestWindow window(256, 205);
     window.FillWith(RGB(0, 0, 0));
     {
         WindowDc target(window.Handle());
-        canvas.BlitToDc(target.Get(), 0, 0);
+        canvas.BlitToDc(target.get(), 0, 0);
     }
     EXPECT_EQ(RGB(255, 255, 255), window.PixelAt(5, 5));
     EXPECT_EQ(RGB(255, 0, 0), window.PixelAt(105, 105));
@@ -419,13 +419,13 @@ TEST_F(CanvasTest, BlitToDcCopiesTheRequestedPartFromTheSourcePoint) {
     Canvas canvas;
     ASSERT_TRUE(canvas.CreateForDc(40, 40, RGB(0, 255, 0)));
     GdipImage picture = SolidPicture(10, 10, kRed);
-    canvas.DrawImage(picture.Handle(), 30, 30, 10, 10);
+    canvas.DrawImage(picture.get(), 30, 30, 10, 10);
     TestWindow window(80, 80);
     window.FillWith(RGB(0, 0, 0));
     {
         WindowDc target(window.Handle());
         // 10 wide; the height not supplied is the canvas's 40; from the source column 30.
-        canvas.BlitToDc(target.Get(), 5, 5, 10, std::nullopt, 30, 0);
+        canvas.BlitToDc(target.get(), 5, 5, 10, std::nullopt, 30, 0);
     }
     EXPECT_EQ(RGB(0, 255, 0), window.PixelAt(6, 6));
     EXPECT_EQ(RGB(255, 0, 0), window.PixelAt(6, 40));
@@ -470,16 +470,16 @@ TEST(GdiplusSession, TheWindowsStartUpEndsWithoutTouchingTheCanvasLayers) {
     ASSERT_TRUE(EnsureCanvasGdiplus());
     EXPECT_EQ(canvasToken, CanvasGdiplusToken()) << "made once, then kept";
 
-    const ULONG_PTR windowToken = StartWindowGdiplus();
-    ASSERT_NE(0u, windowToken);
+    GdiplusToken windowToken = StartWindowGdiplus();
+    ASSERT_TRUE(windowToken);
     Canvas canvas;
     ASSERT_TRUE(canvas.CreateBlank(8, 8, RGB(0, 0, 255)));
-    ShutdownGdiplus(windowToken);
+    windowToken.reset();
     ShutdownGdiplus(0);  // no start-up: nothing happens
 
     // The canvas layer's start-up still holds: its objects keep working.
     GdipImage picture = imaging_test::SolidPicture(4, 4, 0xFFFF0000);
-    EXPECT_TRUE(canvas.DrawImage(picture.Handle(), 0, 0, 4, 4));
+    EXPECT_TRUE(canvas.DrawImage(picture.get(), 0, 0, 4, 4));
     EXPECT_EQ(0xFFFF0000u, PixelAt(canvas.Image(), 1, 1));
     EXPECT_EQ(0xFF0000FFu, PixelAt(canvas.Image(), 6, 6));
 }

@@ -43,7 +43,7 @@ TEST_F(OrientationTest, EveryOrientationLoadsUpright) {
         ASSERT_TRUE(WriteOrientedJpeg(path, orientation)) << name;
         GdipImage image = LoadPictureFile(path);
         ASSERT_TRUE(image) << name;
-        ExpectUprightMarker(image.Handle(), name);
+        ExpectUprightMarker(image.get(), name);
     }
 }
 
@@ -53,7 +53,7 @@ TEST_F(OrientationTest, APictureWithoutTheTagIsUsedAsDecoded) {
     ASSERT_TRUE(WriteOrientedJpeg(path, 1, &noBlock));
     GdipImage image = LoadPictureFile(path);
     ASSERT_TRUE(image);
-    ExpectUprightMarker(image.Handle(), "no EXIF block");
+    ExpectUprightMarker(image.get(), "no EXIF block");
 }
 
 TEST_F(OrientationTest, ABrokenExifBlockLeavesThePictureAsDecoded) {
@@ -65,7 +65,7 @@ TEST_F(OrientationTest, ABrokenExifBlockLeavesThePictureAsDecoded) {
     ASSERT_TRUE(WriteOrientedJpeg(path, 1, &broken));
     GdipImage image = LoadPictureFile(path);
     ASSERT_TRUE(image) << "a broken EXIF block must not stop the picture from loading";
-    ExpectUprightMarker(image.Handle(), "broken EXIF block");
+    ExpectUprightMarker(image.get(), "broken EXIF block");
 }
 
 TEST(OrientationRules, TurnsAndSwaps) {

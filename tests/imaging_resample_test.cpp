@@ -472,7 +472,7 @@ TEST_F(ResampledDrawTest, OpaquePicturesAreToldFromOnesWithTransparency) {
             gdip::Table().GdipGetImageGraphicsContext(bitmap, &graphics);
             GdipGraphics owner(graphics);
             gdip::Table().GdipGraphicsClear(graphics, c.fill);
-            owner.Delete();
+            owner.reset();
             gdip::Table().GdipBitmapSetPixel(bitmap, 39, 29, c.corner);
         } else {
             gdip::ColorPalette palette{};
@@ -481,7 +481,7 @@ TEST_F(ResampledDrawTest, OpaquePicturesAreToldFromOnesWithTransparency) {
             palette.entries[1] = c.fill;
             gdip::Table().GdipSetImagePalette(bitmap, &palette);
         }
-        EXPECT_EQ(c.opaque, IsOpaquePicture(picture.Handle()));
+        EXPECT_EQ(c.opaque, IsOpaquePicture(picture.get()));
     }
 }
 
@@ -522,7 +522,7 @@ TEST_F(ResampledDrawTest, StripesDrawnAtHalfSizeAreGreyOnEveryKindOfCanvas) {
                                                                       gdip_pixel_format::k24bppRGB)
                                                                 : std::nullopt));
         }
-        ASSERT_TRUE(canvas.DrawImage(stripes.Handle(), 0, 0, 60, 45));
+        ASSERT_TRUE(canvas.DrawImage(stripes.get(), 0, 0, 60, 45));
         const auto level = GreyLevelOf(CanvasPixels(canvas, c.kind == kDc));
         EXPECT_NEAR(kStripesGrey, level.mean, 0.02);
         EXPECT_LT(level.deviation, kGreyDeviationAtMost);
@@ -557,7 +557,7 @@ TEST_F(ResampledDrawTest, AFlatColourStaysExactFromEverySourceFormat) {
             gdip::Table().GdipGetImageGraphicsContext(bitmap, &graphics);
             GdipGraphics graphicsOwner(graphics);
             gdip::Table().GdipGraphicsClear(graphics, kColour);
-            converted = owner.Detach();
+            converted = owner.release();
         }
         GdipImage picture(converted);
         ASSERT_TRUE(picture);
@@ -565,7 +565,7 @@ TEST_F(ResampledDrawTest, AFlatColourStaysExactFromEverySourceFormat) {
             SCOPED_TRACE(f.name);
             Canvas canvas;
             ASSERT_TRUE(canvas.CreateBlank(f.width, f.height));
-            canvas.DrawImage(picture.Handle(), 0, 0, f.width, f.height);
+            canvas.DrawImage(picture.get(), 0, 0, f.width, f.height);
             int width = 0, height = 0;
             const std::vector<gdip::ARGB> pixels =
                 imaging_test::Pixels(canvas.Image(), width, height);
@@ -581,12 +581,12 @@ TEST_F(ResampledDrawTest, ARedShapeOnTransparentGreenKeepsItsColourAtTheEdge) {
     GdipImage picture = imaging_test::SolidPicture(60, 60, 0x0000FF00);
     for (int y = 20; y < 40; ++y) {
         for (int x = 20; x < 40; ++x)
-            gdip::Table().GdipBitmapSetPixel(picture.Handle(), x, y, 0xFFFF0000);
+            gdip::Table().GdipBitmapSetPixel(picture.get(), x, y, 0xFFFF0000);
     }
     Canvas canvas;
     ASSERT_TRUE(canvas.CreateBlank(20, 20));
     gdip::Table().GdipGraphicsClear(canvas.Graphics(), 0);
-    canvas.DrawImage(picture.Handle(), 0, 0, 20, 20);
+    canvas.DrawImage(picture.get(), 0, 0, 20, 20);
     int width = 0, height = 0, fallingOff = 0;
     const std::vector<gdip::ARGB> pixels = imaging_test::Pixels(canvas.Image(), width, height);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -604,7 +604,7 @@ TEST_F(ResampledDrawTest, APictureReachingOutsideTheCanvasIsDrawnWhereItFalls) {
     GdipImage picture = imaging_test::SolidPicture(40, 20, 0xFFFF0000);
     for (int y = 0; y < 20; ++y) {
         for (int x = 20; x < 40; ++x)
-            gdip::Table().GdipBitmapSetPixel(picture.Handle(), x, y, 0xFF0000FF);
+            gdip::Table().GdipBitmapSetPixel(picture.get(), x, y, 0xFF0000FF);
     }
     struct Case {
         const char* name;
@@ -618,7 +618,7 @@ TEST_F(ResampledDrawTest, APictureReachingOutsideTheCanvasIsDrawnWhereItFalls) {
         Canvas canvas;
         ASSERT_TRUE(canvas.CreateBlank(100, 40));
         gdip::Table().GdipGraphicsClear(canvas.Graphics(), 0);
-        EXPECT_TRUE(canvas.DrawImage(picture.Handle(), c.x, c.y, 80, 40));
+        EXPECT_TRUE(canvas.DrawImage(picture.get(), c.x, c.y, 80, 40));
         for (int x = 0; x < 100; ++x) {
             const gdip::ARGB pixel = imaging_test::PixelAt(canvas.Image(), x, 5);
             const bool inside = x >= c.x && x < c.x + 80;

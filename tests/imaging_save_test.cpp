@@ -1,5 +1,6 @@
 // Saving a canvas: the format chosen by code or extension, the written files and bytes, the
 // failures that leave nothing behind, and GIF pictures that keep their colours.
+#include "base/kernel_handle.h"
 #include "imaging_test_support.h"
 
 #include "imaging/image_format.h"
@@ -38,10 +39,10 @@ void ExpectPictureFile(const std::string& path, const FormatFacts& format, int w
     GdipImage picture = LoadPictureFile(path);
     ASSERT_TRUE(picture) << path << " does not decode";
     GUID raw = {};
-    ASSERT_EQ(gdip::kOk, gdip::Table().GdipGetImageRawFormat(picture.Handle(), &raw));
+    ASSERT_EQ(gdip::kOk, gdip::Table().GdipGetImageRawFormat(picture.get(), &raw));
     EXPECT_EQ(format.rawFormat, raw.Data1) << "decoded format, expected " << format.name;
     int decodedWidth = 0, decodedHeight = 0;
-    PictureSize(picture.Handle(), &decodedWidth, &decodedHeight);
+    PictureSize(picture.get(), &decodedWidth, &decodedHeight);
     EXPECT_EQ(width, decodedWidth);
     EXPECT_EQ(height, decodedHeight);
 }
@@ -184,13 +185,13 @@ TEST_F(SaveTest, AGifOfAPhotoDecodesToTheSameSizeWithEveryPixelClose) {
     Canvas photo;
     ASSERT_TRUE(photo.CreateBlank(320, 240));
     GdipImage picture = imaging_test::PhotoLikePicture(320, 240);
-    ASSERT_TRUE(photo.DrawImage(picture.Handle(), 0, 0, 320, 240));
+    ASSERT_TRUE(photo.DrawImage(picture.get(), 0, 0, 320, 240));
     const std::string path = folder_.Path() + "photo.gif";
     ASSERT_EQ(gdip::kOk, photo.SaveToFile(path));
     ExpectPictureFile(path, kGif, 320, 240);
     GdipImage decoded = LoadPictureFile(path);
     ASSERT_TRUE(decoded);
-    const Difference difference = Compare(photo.Image(), decoded.Handle());
+    const Difference difference = Compare(photo.Image(), decoded.get());
     EXPECT_LT(difference.mean, 8.0);
     EXPECT_LE(difference.worst, 48);
 }
@@ -200,13 +201,13 @@ TEST_F(SaveTest, AGifOfFewColoursKeepsThemExactly) {
     ASSERT_TRUE(flat.CreateBlank(90, 60, RGB(255, 255, 255)));
     GdipImage red = imaging_test::SolidPicture(30, 30, 0xFFFF0000);
     GdipImage teal = imaging_test::SolidPicture(30, 30, 0xFF00807F);
-    flat.DrawImage(red.Handle(), 0, 0, 30, 30);
-    flat.DrawImage(teal.Handle(), 50, 20, 30, 30);
+    flat.DrawImage(red.get(), 0, 0, 30, 30);
+    flat.DrawImage(teal.get(), 50, 20, 30, 30);
     const std::string path = folder_.Path() + "flat.gif";
     ASSERT_EQ(gdip::kOk, flat.SaveToFile(path));
     GdipImage decoded = LoadPictureFile(path);
     ASSERT_TRUE(decoded);
-    const Difference difference = Compare(flat.Image(), decoded.Handle());
+    const Difference difference = Compare(flat.Image(), decoded.get());
     EXPECT_EQ(0, difference.worst);
 }
 
@@ -214,21 +215,21 @@ TEST_F(SaveTest, GifBytesAreAGifPictureToo) {
     Canvas photo;
     ASSERT_TRUE(photo.CreateBlank(40, 30));
     GdipImage picture = imaging_test::PhotoLikePicture(40, 30);
-    photo.DrawImage(picture.Handle(), 0, 0, 40, 30);
+    photo.DrawImage(picture.get(), 0, 0, 40, 30);
     const std::vector<std::uint8_t> bytes = photo.SaveToBytes(3);
     ASSERT_GT(bytes.size(), 100u);
     EXPECT_TRUE(SignatureMatches(kGif, std::string(bytes.begin(), bytes.end())));
     const std::string path = folder_.Path() + "bytes.gif";
     {
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        const KernelHandle file(
+            CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        ASSERT_TRUE(file);
         DWORD written = 0;
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        CloseHandle(file);
+        WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     }
     GdipImage decoded = LoadPictureFile(path);
     ASSERT_TRUE(decoded);
-    EXPECT_LT(Compare(photo.Image(), decoded.Handle()).mean, 8.0);
+    EXPECT_LT(Compare(photo.Image(), decoded.get()).mean, 8.0);
 }
 
 TEST_F(SaveTest, ADcCanvasSavesItsImage) {

@@ -6,6 +6,7 @@
 
 #include "imaging/canvas.h"
 #include "imaging/gdiplus_session.h"
+#include "base/kernel_handle.h"
 
 #include <windows.h>
 
@@ -86,12 +87,11 @@ class ScratchFolder {
     }
     ~ScratchFolder() {
         WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((path_ + "*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
+        const FindHandle search(FindFirstFileA((path_ + "*").c_str(), &found));
+        if (search) {
             do {
                 DeleteFileA((path_ + found.cFileName).c_str());
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
+            } while (FindNextFileA(search.get(), &found));
         }
         RemoveDirectoryA(path_.c_str());
     }
@@ -154,12 +154,11 @@ inline GdipImage PhotoLikePicture(int width, int height) {
 // The first bytes of a file.
 inline std::string FileStart(const std::string& path, std::size_t count) {
     std::string bytes(count, '\0');
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
+    const KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+    if (!file) return {};
     DWORD read = 0;
-    ReadFile(file, &bytes[0], static_cast<DWORD>(count), &read, nullptr);
-    CloseHandle(file);
+    ReadFile(file.get(), &bytes[0], static_cast<DWORD>(count), &read, nullptr);
     bytes.resize(read);
     return bytes;
 }

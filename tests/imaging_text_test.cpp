@@ -32,8 +32,8 @@ TEST(CreateGdiFont, UsesTheProgramsFixedParameters) {
         SCOPED_TRACE(c.name);
         GdiFont font =
             CreateGdiFont(30, 0, 0, 0, c.bold, c.italic, c.underline, c.strikeout, "宋体");
-        ASSERT_NE(nullptr, font.Get());
-        const LOGFONTA d = Describe(font.Get());
+        ASSERT_NE(nullptr, font.get());
+        const LOGFONTA d = Describe(font.get());
         EXPECT_EQ(30, d.lfHeight);
         EXPECT_EQ(0, d.lfWidth);
         EXPECT_EQ(0, d.lfEscapement);
@@ -55,10 +55,10 @@ TEST(CreateGdiFont, CopiesTheFaceNameAndKeepsAnEmptyOne) {
     std::string face = "Arial";
     GdiFont font = CreateGdiFont(12, 0, 0, 0, false, false, false, false, face);
     face = "changed";
-    EXPECT_STREQ("Arial", Describe(font.Get()).lfFaceName);
+    EXPECT_STREQ("Arial", Describe(font.get()).lfFaceName);
     GdiFont noFace = CreateGdiFont(12, 0, 0, 0, false, false, false, false, "");
-    ASSERT_NE(nullptr, noFace.Get());
-    EXPECT_STREQ("", Describe(noFace.Get()).lfFaceName);
+    ASSERT_NE(nullptr, noFace.get());
+    EXPECT_STREQ("", Describe(noFace.get()).lfFaceName);
 }
 
 struct Extent {
@@ -73,9 +73,9 @@ Extent Measure(const std::string& text, HFONT font = nullptr, HDC dc = nullptr) 
 
 TEST(MeasureText, TwoLinesAreAsWideAsTheLongerAndTwiceAsTall) {
     GdiFont font = CreateGdiFont(24, 0, 0, 0, false, false, false, false, "宋体");
-    const Extent a = Measure("A", font.Get());
-    const Extent bb = Measure("BB", font.Get());
-    const Extent both = Measure("A\r\nBB", font.Get());
+    const Extent a = Measure("A", font.get());
+    const Extent bb = Measure("BB", font.get());
+    const Extent both = Measure("A\r\nBB", font.get());
     EXPECT_GT(bb.width, a.width);
     EXPECT_EQ(bb.width, both.width);
     EXPECT_EQ(2 * a.height, both.height);
@@ -88,7 +88,7 @@ TEST(MeasureText, WithoutFontOrContextMeasuresIn12PixelSongti) {
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         const Extent fallback = Measure(text);
-        const Extent explicitFont = Measure(text, songti.Get());
+        const Extent explicitFont = Measure(text, songti.get());
         EXPECT_EQ(explicitFont.width, fallback.width);
         EXPECT_EQ(explicitFont.height, fallback.height);
     }
@@ -99,27 +99,27 @@ TEST(MeasureText, WithoutFontOrContextMeasuresIn12PixelSongti) {
 TEST(MeasureText, AGivenContextWithoutFontMeasuresInItsOwnFontAndKeepsIt) {
     OwnedDc dc(CreateCompatibleDC(nullptr));
     GdiFont big = CreateGdiFont(40, 0, 0, 0, false, false, false, false, "宋体");
-    ObjectSelection selection(dc.Get(), big.Get());
-    const Extent extent = Measure("A", nullptr, dc.Get());
-    EXPECT_EQ(Measure("A", big.Get(), dc.Get()).height, extent.height);
+    ObjectSelection selection(dc.get(), big.get());
+    const Extent extent = Measure("A", nullptr, dc.get());
+    EXPECT_EQ(Measure("A", big.get(), dc.get()).height, extent.height);
     EXPECT_GE(extent.height, 40) << "the fallback font was used";
-    EXPECT_EQ(big.Get(), GetCurrentObject(dc.Get(), OBJ_FONT));
+    EXPECT_EQ(big.get(), GetCurrentObject(dc.get(), OBJ_FONT));
 }
 
 TEST(MeasureText, AGivenFontIsSelectedOnlyWhileMeasuring) {
     OwnedDc dc(CreateCompatibleDC(nullptr));
-    HGDIOBJ before = GetCurrentObject(dc.Get(), OBJ_FONT);
+    HGDIOBJ before = GetCurrentObject(dc.get(), OBJ_FONT);
     GdiFont font = CreateGdiFont(30, 0, 0, 0, true, false, false, false, "宋体");
-    EXPECT_EQ(30, Measure("A", font.Get(), dc.Get()).height);
-    EXPECT_EQ(before, GetCurrentObject(dc.Get(), OBJ_FONT));
+    EXPECT_EQ(30, Measure("A", font.get(), dc.get()).height);
+    EXPECT_EQ(before, GetCurrentObject(dc.get(), OBJ_FONT));
     // The font stays the caller's: still usable.
-    EXPECT_EQ(30, Describe(font.Get()).lfHeight);
+    EXPECT_EQ(30, Describe(font.get()).lfHeight);
 }
 
 TEST(MeasureText, AnEmptyTextHasNoWidth) {
     EXPECT_EQ(0, Measure("").width);
     GdiFont font = CreateGdiFont(20, 0, 0, 0, false, false, false, false, "宋体");
-    EXPECT_EQ(0, Measure("", font.Get()).width);
+    EXPECT_EQ(0, Measure("", font.get()).width);
 }
 
 // GDI+ reports the bold bit of a font from the weight of the face it found. The face that stands
@@ -167,10 +167,10 @@ TEST_F(WatermarkFontTest, PrepareTextWatermarkMakesTheFontAndMeasuresTheRunsText
         // Measured at the em GDI+ draws: a GDI character height of 30, not a cell of 30.
         GdiFont same = CreateGdiFont(-30, 0, 0, 0, c.gdiBold, c.gdiItalic, c.underline, c.strikeout,
                                      kLatinFace);
-        const Extent expected = Measure("Yu\r\nQue", same.Get());
+        const Extent expected = Measure("Yu\r\nQue", same.get());
         EXPECT_EQ(expected.width, width);
         EXPECT_EQ(expected.height, height);
-        EXPECT_EQ(2 * Measure("Yu", same.Get()).height, height) << "two lines";
+        EXPECT_EQ(2 * Measure("Yu", same.get()).height, height) << "two lines";
         EXPECT_GT(height, 60) << "each line a cell taller than the em of 30";
     }
 }
@@ -202,9 +202,9 @@ TEST_F(GdipFontTest, AFamilyThatIsNotInstalledLeavesTheFontEmpty) {
 TEST_F(GdipFontTest, CreateFromDcTakesTheSelectedFont) {
     OwnedDc dc(CreateCompatibleDC(nullptr));
     GdiFont gdiFont = CreateGdiFont(-25, 0, 0, 0, false, false, false, false, "宋体");
-    ObjectSelection selection(dc.Get(), gdiFont.Get());
+    ObjectSelection selection(dc.get(), gdiFont.get());
     GdipFont font;
-    ASSERT_EQ(gdip::kOk, font.CreateFromDC(dc.Get()));
+    ASSERT_EQ(gdip::kOk, font.CreateFromDC(dc.get()));
     float size = 0;
     font.GetSize(size);
     EXPECT_NEAR(25.0f, size, 1.0f);
@@ -216,7 +216,7 @@ TEST_F(GdipFontTest, GetHeightMeasuresOnAGraphicsContext) {
     GdipGraphics graphics;
     gdip::GpGraphics* context = nullptr;
     ASSERT_EQ(gdip::kOk, gdip::Table().GdipGetImageGraphicsContext(canvas.Image(), &context));
-    graphics.Attach(context);
+    graphics.reset(context);
     GdipFont font;
     ASSERT_EQ(gdip::kOk, font.Create("宋体", 40.0f));
     float height = 0;

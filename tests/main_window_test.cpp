@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/gdi_handles.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "app/shell_folders.h"
@@ -79,8 +80,8 @@ TEST_F(MainWindowTest, IsAFramelessCentredWindowOf750By560WithRoundedCorners) {
     EXPECT_EQ(exStyle & WS_EX_TOOLWINDOW, 0) << "shown in the taskbar";
     EXPECT_NE(exStyle & WS_EX_ACCEPTFILES, 0) << "accepts dropped files";
 
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    ASSERT_NE(GetWindowRgn(hwnd, region), ERROR) << "the window has a region";
+    const GdiRegion region(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(hwnd, region.get()), ERROR) << "the window has a region";
     struct Point {
         int x, y;
         bool inside;
@@ -88,10 +89,9 @@ TEST_F(MainWindowTest, IsAFramelessCentredWindowOf750By560WithRoundedCorners) {
                   {1, 1, false},    {375, 2, true},  {2, 280, true},  {375, 280, true},
                   {746, 280, true}, {375, 556, true}};
     for (const Point& p : points) {
-        EXPECT_EQ(PtInRegion(region, p.x, p.y) != FALSE, p.inside)
+        EXPECT_EQ(PtInRegion(region.get(), p.x, p.y) != FALSE, p.inside)
             << "(" << p.x << ", " << p.y << ")";
     }
-    DeleteObject(region);
 }
 
 // The window keeps the form runtime's procedure; the program's drop handling comes through the
@@ -558,7 +558,7 @@ TEST_F(MainWindowTest, CloseButtonDestroysTheWindowAndWritesNoSettingsFile) {
     Click(w.Form(), "按钮_关闭");
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_FALSE(testing_support::FileExists(testing_support::SettingsFileIn(folder_)));
-    EXPECT_EQ(TheProgram().windowGdiplusToken, 0u) << "the window's GDI+ was shut down";
+    EXPECT_EQ(TheProgram().windowGdiplusToken.get(), 0u) << "the window's GDI+ was shut down";
 }
 
 TEST_F(MainWindowTest, AWindowCloseOutsideARunDestroysTheWindow) {
@@ -567,7 +567,7 @@ TEST_F(MainWindowTest, AWindowCloseOutsideARunDestroysTheWindow) {
     SendMessageA(hwnd, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(hwnd)) << "Alt+F4 and the taskbar's close end the window";
     EXPECT_FALSE(w.Form().Exists());
-    EXPECT_EQ(TheProgram().windowGdiplusToken, 0u) << "the window's end ran";
+    EXPECT_EQ(TheProgram().windowGdiplusToken.get(), 0u) << "the window's end ran";
 }
 
 TEST_F(MainWindowTest, ClosingLeavesAnExistingSettingsFileUnchanged) {
@@ -636,9 +636,9 @@ TEST(EndOfRun, CleanUpFreesTheProgramWideObjectsAndTexts) {
     EXPECT_NE(program.previewCanvas, nullptr) << "the preview canvas is made at start";
     ASSERT_NE(program.htmlView, nullptr) << "the banner's view is made at start";
     EXPECT_EQ(program.htmlView->HostWindow(), nullptr) << "its window comes with the main window";
-    EXPECT_EQ(program.pictureObject, nullptr) << "the picture-object slot starts empty";
+    EXPECT_EQ(program.pictureObject.get(), nullptr) << "the picture-object slot starts empty";
     CountedObject object;
-    program.pictureObject = &object;
+    program.pictureObject.reset(&object);
     program.runDirectory = "C:\\程序\\";
     program.settingsPath = "C:\\程序\\图象转换.Bin";
     TheWatermarkTextStyle().face = "宋体";
@@ -647,7 +647,7 @@ TEST(EndOfRun, CleanUpFreesTheProgramWideObjectsAndTexts) {
 
     CleanUpAtEndOfRun();
     EXPECT_EQ(object.references, 0u) << "the picture object was released once";
-    EXPECT_EQ(program.pictureObject, nullptr);
+    EXPECT_EQ(program.pictureObject.get(), nullptr);
     EXPECT_EQ(program.previewCanvas, nullptr);
     EXPECT_EQ(program.htmlView, nullptr);
     EXPECT_TRUE(program.runDirectory.empty());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/gdi_handles.h"
 #include "app/program_state.h"
 #include "imaging/canvas.h"
 #include "picturelist/icon_list.h"
@@ -333,16 +334,17 @@ TEST_F(PictureListTest, HandleFromPictureGivesABitmapOwnedByThePictureObjectSlot
 
     HBITMAP bitmap = IconList::HandleFromPicture(png, TheProgram().pictureObject);
     ASSERT_NE(nullptr, bitmap);
-    EXPECT_NE(nullptr, TheProgram().pictureObject);
+    EXPECT_NE(nullptr, TheProgram().pictureObject.get());
     BITMAP info{};
     ASSERT_TRUE(GetObjectA(bitmap, sizeof info, &info));
     EXPECT_EQ(7, info.bmWidth);
     EXPECT_EQ(5, info.bmHeight);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const COLORREF pixel = GetPixel(dc, 3, 2);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    COLORREF pixel = CLR_INVALID;
+    {
+        const OwnedDc dc(CreateCompatibleDC(nullptr));
+        const ObjectSelection selected(dc.get(), bitmap);
+        pixel = GetPixel(dc.get(), 3, 2);
+    }
     EXPECT_NEAR(200, GetRValue(pixel), 2);
     EXPECT_NEAR(10, GetGValue(pixel), 2);
     EXPECT_NEAR(20, GetBValue(pixel), 2);
@@ -350,7 +352,7 @@ TEST_F(PictureListTest, HandleFromPictureGivesABitmapOwnedByThePictureObjectSlot
     // The next call releases the picture object, and its bitmap with it.
     const std::vector<std::uint8_t> noPicture = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
     EXPECT_EQ(nullptr, IconList::HandleFromPicture(noPicture, TheProgram().pictureObject));
-    EXPECT_EQ(nullptr, TheProgram().pictureObject);
+    EXPECT_EQ(nullptr, TheProgram().pictureObject.get());
     EXPECT_EQ(0u, GetObjectType(bitmap)) << "the previous bitmap was released";
 }
 

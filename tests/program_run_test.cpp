@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/kernel_handle.h"
 #include "imaging/canvas.h"
 #include "imaging/image_format.h"
 #include "tests/imaging_test_support.h"
@@ -86,27 +87,30 @@ class StartedProgram {
         if (!CopyFileA(BuiltProgram().c_str(), program.c_str(), FALSE)) return;
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
         std::string commandLine = "\"" + program + "\"";
         started_ = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
-                                  nullptr, folder.Path().c_str(), &startup, &process_) != FALSE;
+                                  nullptr, folder.Path().c_str(), &startup, &process) != FALSE;
+        if (!started_) return;
+        process_.reset(process.hProcess);
+        thread_.reset(process.hThread);
+        processId_ = process.dwProcessId;
     }
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;
     ~StartedProgram() {
         if (!started_) return;
-        if (Alive()) TerminateProcess(process_.hProcess, 1);
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
+        if (Alive()) TerminateProcess(process_.get(), 1);
     }
 
     bool Started() const { return started_; }
-    bool Alive() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+    bool Alive() const { return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
     bool WaitForExit(DWORD milliseconds) const {
-        return WaitForSingleObject(process_.hProcess, milliseconds) == WAIT_OBJECT_0;
+        return WaitForSingleObject(process_.get(), milliseconds) == WAIT_OBJECT_0;
     }
     DWORD ExitCode() const {
         DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(process_.hProcess, &code);
+        GetExitCodeProcess(process_.get(), &code);
         return code;
     }
 
@@ -114,14 +118,16 @@ class StartedProgram {
     HWND WaitForMainWindow() const {
         HWND window = nullptr;
         for (DWORD start = GetTickCount(); !window && GetTickCount() - start < 30000;) {
-            window = FindMainWindowOf(process_.dwProcessId);
+            window = FindMainWindowOf(processId_);
             if (!window && WaitForExit(100)) break;
         }
         return window;
     }
 
   private:
-    PROCESS_INFORMATION process_{};
+    KernelHandle process_;
+    KernelHandle thread_;
+    DWORD processId_ = 0;
     bool started_ = false;
 };
 
@@ -265,7 +271,7 @@ TEST_F(ProgramRunTest, ClosedDuringARunItEndsCleanlyLeavingOnlyWholePictures) {
     for (int i = 0; i < kPictures; ++i) {
         const std::string name = "photo" + std::to_string(i) + ".jpg";
         GdipImage photo = imaging_test::PhotoLikePicture(1600, 1200);
-        testing_support::SavePicture(photo.Handle(), pictures + name, kFormatJpeg);
+        testing_support::SavePicture(photo.get(), pictures + name, kFormatJpeg);
         names += "\"" + name + "\" ";
     }
     WriteRunSettings(folder.File("图象转换.Bin"), output);

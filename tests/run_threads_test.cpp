@@ -48,9 +48,9 @@ GdipImage PartlyTransparentPicture(int width, int height) {
     for (int y = height / 4; y < height; ++y) {
         for (int x = width / 2; x < width; ++x) {
             gdip::ARGB colour = 0;
-            gdip::Table().GdipBitmapGetPixel(picture.Handle(), x, y, &colour);
+            gdip::Table().GdipBitmapGetPixel(picture.get(), x, y, &colour);
             const gdip::ARGB alpha = y < height / 2 ? 0x80000000u : 0;
-            gdip::Table().GdipBitmapSetPixel(picture.Handle(), x, y, (colour & 0xFFFFFF) | alpha);
+            gdip::Table().GdipBitmapSetPixel(picture.get(), x, y, (colour & 0xFFFFFF) | alpha);
         }
     }
     return picture;
@@ -61,18 +61,18 @@ GdipImage PartlyTransparentPicture(int width, int height) {
 void WritePhoto(const std::string& path, int width, int height, int formatCode) {
     GdipImage picture = imaging_test::PhotoLikePicture(width, height);
     if (formatCode != kFormatGif) {
-        SavePicture(picture.Handle(), path, formatCode);
+        SavePicture(picture.get(), path, formatCode);
         return;
     }
     Canvas canvas;
     ASSERT_TRUE(canvas.CreateBlank(width, height));
-    canvas.DrawImage(picture.Handle(), 0, 0);
+    canvas.DrawImage(picture.get(), 0, 0);
     ASSERT_EQ(gdip::kOk, canvas.SaveToFile(path, kFormatGif)) << path;
 }
 
 void WritePartlyTransparent(const std::string& path, int width, int height) {
     GdipImage picture = PartlyTransparentPicture(width, height);
-    SavePicture(picture.Handle(), path, kFormatPng);
+    SavePicture(picture.get(), path, kFormatPng);
 }
 
 // The text watermark's style of these tests: small enough for small pictures, with a glow and a

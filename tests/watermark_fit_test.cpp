@@ -16,6 +16,7 @@
 
 #include "app/program_state.h"
 #include "convert/watermark_text_style.h"
+#include "imaging/gdi_handles.h"
 #include "convert/run_rules.h"
 #include "forms/runtime/form.h"
 #include "imaging/gdi_text.h"
@@ -75,18 +76,16 @@ struct Extent {
 Extent Measured(std::int32_t height, const std::string& face) {
     GdiFont font = CreateGdiFont(height, 0, 0, 0, false, false, false, false, face);
     Extent extent;
-    MeasureText(kText, extent.width, extent.height, font.Get());
+    MeasureText(kText, extent.width, extent.height, font.get());
     return extent;
 }
 
 int InternalLeading(const std::string& face) {
     GdiFont font = CreateGdiFont(EmHeight(kSize), 0, 0, 0, false, false, false, false, face);
-    HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    HGDIOBJ previous = SelectObject(dc, font.Get());
+    const OwnedDc dc(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
+    const ObjectSelection selected(dc.get(), font.get());
     TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
+    GetTextMetricsA(dc.get(), &metrics);
     return metrics.tmInternalLeading;
 }
 

@@ -64,13 +64,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         GdipImage picture = MakePicture(160, 120);
-        canvas.DrawImage(picture.Handle(), 0, 0, kWidth, kHeight);
+        canvas.DrawImage(picture.get(), 0, 0, kWidth, kHeight);
 
         GdipFont font;
         font.Create(kFace, static_cast<float>(kFontSize), 1, gdip::kUnitPixel);
         GdiFont gdiFont = CreateGdiFont(kFontSize, 0, 0, 0, true, false, false, false, kFace);
         std::int32_t textWidth = 0, textHeight = 0;
-        MeasureText(kText, textWidth, textHeight, gdiFont.Get());
+        MeasureText(kText, textWidth, textHeight, gdiFont.get());
         GdipBrush textBrush;
         textBrush.CreateSolidFill(ToArgb(RGB(255, 255, 255), kOpacity));
         const float x = static_cast<float>((kWidth - textWidth) / 2);

@@ -33,6 +33,7 @@
 #include "app/shell_folders.h"
 #include "forms/runtime/form.h"
 #include "forms/runtime/modal.h"
+#include "base/kernel_handle.h"
 
 namespace {
 
@@ -56,11 +57,11 @@ LONGLONG Now() {
 
 // The probing process: asks the window until the stop event is set, then prints what it saw.
 int Probe(HWND window, const std::string& stopEventName) {
-    HANDLE stop = OpenEventA(SYNCHRONIZE, FALSE, stopEventName.c_str());
-    if (stop == nullptr) return 2;
+    const KernelHandle stop(OpenEventA(SYNCHRONIZE, FALSE, stopEventName.c_str()));
+    if (!stop) return 2;
     std::vector<double> answers;
     int unanswered = 0;
-    while (WaitForSingleObject(stop, kProbePeriodMs) == WAIT_TIMEOUT) {
+    while (WaitForSingleObject(stop.get(), kProbePeriodMs) == WAIT_TIMEOUT) {
         DWORD_PTR result = 0;
         const LONGLONG start = Now();
         const LRESULT answered =
@@ -72,7 +73,6 @@ int Probe(HWND window, const std::string& stopEventName) {
         }
         answers.push_back(taken);
     }
-    CloseHandle(stop);
     std::sort(answers.begin(), answers.end());
     auto at = [&](double share) {
         if (answers.empty()) return 0.0;
@@ -118,13 +118,12 @@ class AnsweringSeam : public forms::ModalSeam {
 std::vector<std::string> PicturesIn(const std::string& folder) {
     std::vector<std::string> paths;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*.jpg").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return paths;
+    const FindHandle search(FindFirstFileA((folder + "*.jpg").c_str(), &found));
+    if (!search) return paths;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             paths.push_back(folder + found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &found));
     std::sort(paths.begin(), paths.end());
     return paths;
 }
@@ -148,7 +147,7 @@ void WriteSettings(const std::string& settingsPath) {
 }
 
 // Starts the probing process on the window; it runs until `stop` is set.
-HANDLE StartProbe(HWND window, const std::string& stopEventName) {
+KernelHandle StartProbe(HWND window, const std::string& stopEventName) {
     char self[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string command = std::string("\"") + self + "\" probe " +
@@ -159,20 +158,19 @@ HANDLE StartProbe(HWND window, const std::string& stopEventName) {
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process)) {
-        return nullptr;
+        return {};
     }
-    CloseHandle(process.hThread);
-    return process.hProcess;
+    const KernelHandle thread(process.hThread);
+    return KernelHandle(process.hProcess);
 }
 
 int CountFiles(const std::string& pattern) {
     int count = 0;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
+    const FindHandle search(FindFirstFileA(pattern.c_str(), &found));
+    if (!search) return 0;
     do ++count;
-    while (FindNextFileA(search, &found));
-    FindClose(search);
+    while (FindNextFileA(search.get(), &found));
     return count;
 }
 
@@ -239,9 +237,9 @@ int Host(std::string picturesFolder, std::string outputFolder, int closeAfter) {
 
         const std::string stopName =
             "tuconv-window-answer-" + std::to_string(GetCurrentProcessId());
-        HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, stopName.c_str());
-        HANDLE probe = StartProbe(form.Hwnd(), stopName);
-        if (stop == nullptr || probe == nullptr) return 6;
+        const KernelHandle stop(CreateEventA(nullptr, TRUE, FALSE, stopName.c_str()));
+        const KernelHandle probe = StartProbe(form.Hwnd(), stopName);
+        if (!stop || !probe) return 6;
         const HWND hwnd = form.Hwnd();
         std::optional<CloseAfter> closer;
         if (closeAfter > 0) closer.emplace(hwnd, outputFolder, closeAfter);
@@ -251,12 +249,12 @@ int Host(std::string picturesFolder, std::string outputFolder, int closeAfter) {
         const double runSeconds = Milliseconds(end - start) / 1000.0;
         const LONGLONG closeAskedAt = closer ? closer->AskedAt() : 0;
         closer.reset();
-        SetEvent(stop);
+        SetEvent(stop.get());
         // The probe may be waiting on an answer: messages keep running until it has ended.
-        while (MsgWaitForMultipleObjects(1, &probe, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+        const HANDLE probeProcess = probe.get();
+        while (MsgWaitForMultipleObjects(1, &probeProcess, FALSE, INFINITE, QS_ALLINPUT) !=
+               WAIT_OBJECT_0)
             forms::ProcessPendingMessages();
-        CloseHandle(probe);
-        CloseHandle(stop);
         const int written = CountFiles(outputFolder + "*.png");
         std::printf(" run_s=%.1f written=%d", runSeconds, written);
         if (closeAskedAt != 0) {

@@ -317,12 +317,12 @@ void Window::Impl::RenderBackdrop() {
     int width = std::max<int>(1, client.right), height = std::max<int>(1, client.bottom);
     background = detail::ResourcePicture(desc.background);
     WindowDc screen(nullptr);
-    backdrop.Reset(CreateCompatibleBitmap(screen.Get(), width, height));
-    OwnedDc memory(CreateCompatibleDC(screen.Get()));
-    ObjectSelection selected(memory.Get(), backdrop.Get());
+    backdrop.reset(CreateCompatibleBitmap(screen.get(), width, height));
+    OwnedDc memory(CreateCompatibleDC(screen.get()));
+    ObjectSelection selected(memory.get(), backdrop.get());
     RECT all{0, 0, width, height};
-    FillRect(memory.Get(), &all, GetSysColorBrush(COLOR_BTNFACE));
-    if (background) background->Draw(memory.Get(), 0, 0);
+    FillRect(memory.get(), &all, GetSysColorBrush(COLOR_BTNFACE));
+    if (background) background->Draw(memory.get(), 0, 0);
     ++backdropGeneration;
 }
 

@@ -31,11 +31,11 @@ class BufferedPaint {
           height_(height),
           memory_(CreateCompatibleDC(target)),
           bitmap_(CreateCompatibleBitmap(target, width > 0 ? width : 1, height > 0 ? height : 1)),
-          selection_(memory_.Get(), bitmap_.Get()) {}
-    ~BufferedPaint() { BitBlt(target_, 0, 0, width_, height_, memory_.Get(), 0, 0, SRCCOPY); }
+          selection_(memory_.get(), bitmap_.get()) {}
+    ~BufferedPaint() { BitBlt(target_, 0, 0, width_, height_, memory_.get(), 0, 0, SRCCOPY); }
     BufferedPaint(const BufferedPaint&) = delete;
     BufferedPaint& operator=(const BufferedPaint&) = delete;
-    HDC Get() const { return memory_.Get(); }
+    HDC get() const { return memory_.get(); }
 
   private:
     HDC target_;
@@ -69,12 +69,12 @@ int EmHeight(HFONT font, const TEXTMETRICA& metrics) {
 
 void FillColour(HDC dc, const RECT& area, COLORREF colour) {
     GdiBrush brush(CreateSolidBrush(colour));
-    FillRect(dc, &area, brush.Get());
+    FillRect(dc, &area, brush.get());
 }
 
 void FrameColour(HDC dc, const RECT& area, COLORREF colour) {
     GdiBrush brush(CreateSolidBrush(colour));
-    FrameRect(dc, &area, brush.Get());
+    FrameRect(dc, &area, brush.get());
 }
 
 // Messages a container passes on: its controls' notifications reach the form's dispatch, and
@@ -144,7 +144,7 @@ void PaintLabel(const ControlState& state, HWND hwnd, HDC target) {
     RECT client{};
     GetClientRect(hwnd, &client);
     BufferedPaint buffer(target, client.right, client.bottom);
-    HDC dc = buffer.Get();
+    HDC dc = buffer.get();
     PaintBackdrop(state, dc, client.right, client.bottom);
     if (state.backColour != CLR_INVALID) FillColour(dc, client, state.backColour);
     if (state.picture) state.picture->Draw(dc, 0, 0);
@@ -189,7 +189,7 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         case WM_PAINT: {
             if (PaintedByHandler(state)) return 0;
             PaintCycle paint(hwnd);
-            if (state != nullptr) PaintLabel(*state, hwnd, paint.Dc());
+            if (state != nullptr) PaintLabel(*state, hwnd, paint.get());
             return 0;
         }
         case WM_PRINTCLIENT:
@@ -212,8 +212,8 @@ void PaintPictureBox(const ControlState& state, HWND hwnd, HDC target) {
     GetClientRect(hwnd, &client);
     BufferedPaint buffer(target, client.right, client.bottom);
     if (state.backColour == CLR_INVALID)
-        PaintBackdrop(state, buffer.Get(), client.right, client.bottom);
-    PaintPictureBoxSurface(state, buffer.Get(), 0, 0, client.right, client.bottom);
+        PaintBackdrop(state, buffer.get(), client.right, client.bottom);
+    PaintPictureBoxSurface(state, buffer.get(), 0, 0, client.right, client.bottom);
 }
 
 void NextAnimationFrame(ControlState& state) {
@@ -235,7 +235,7 @@ LRESULT CALLBACK PictureBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         case WM_PAINT: {
             if (PaintedByHandler(state)) return 0;
             PaintCycle paint(hwnd);
-            if (state != nullptr) PaintPictureBox(*state, hwnd, paint.Dc());
+            if (state != nullptr) PaintPictureBox(*state, hwnd, paint.get());
             return 0;
         }
         case WM_PRINTCLIENT:
@@ -268,16 +268,16 @@ void PaintShapeBox(const ControlState& state, HWND hwnd, HDC target) {
     RECT client{};
     GetClientRect(hwnd, &client);
     BufferedPaint buffer(target, client.right, client.bottom);
-    PaintBackdrop(state, buffer.Get(), client.right, client.bottom);
-    if (state.backColour != CLR_INVALID) FillColour(buffer.Get(), client, state.backColour);
-    FrameColour(buffer.Get(), client, kFlatBorderColour);
+    PaintBackdrop(state, buffer.get(), client.right, client.bottom);
+    if (state.backColour != CLR_INVALID) FillColour(buffer.get(), client, state.backColour);
+    FrameColour(buffer.get(), client, kFlatBorderColour);
 }
 
 void PaintGroupBox(const ControlState& state, HWND hwnd, HDC target) {
     RECT client{};
     GetClientRect(hwnd, &client);
     BufferedPaint buffer(target, client.right, client.bottom);
-    HDC dc = buffer.Get();
+    HDC dc = buffer.get();
     PaintBackdrop(state, dc, client.right, client.bottom);
     ObjectSelection font(dc, FontOf(hwnd));
     TEXTMETRICA metrics{};
@@ -317,7 +317,7 @@ LRESULT CALLBACK FrameBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         case WM_PAINT: {
             if (PaintedByHandler(state)) return 0;
             PaintCycle paint(hwnd);
-            if (state != nullptr) Paint(*state, hwnd, paint.Dc());
+            if (state != nullptr) Paint(*state, hwnd, paint.get());
             return 0;
         }
         case WM_PRINTCLIENT:
@@ -354,13 +354,12 @@ bool HasFlatBorder(const ControlState& state) {
 }
 
 void PaintFlatBorder(HWND hwnd, bool focused) {
-    HDC dc = GetWindowDC(hwnd);
-    if (dc == nullptr) return;
+    const WindowDc dc(hwnd, WindowDc::kWholeWindow);
+    if (!dc) return;
     RECT outer{};
     GetWindowRect(hwnd, &outer);
     OffsetRect(&outer, -outer.left, -outer.top);
-    FrameColour(dc, outer, focused ? kFocusedBorderColour : kFlatBorderColour);
-    ReleaseDC(hwnd, dc);
+    FrameColour(dc.get(), outer, focused ? kFocusedBorderColour : kFlatBorderColour);
 }
 
 // Pastes only the digits and minus signs of the clipboard's text.
@@ -502,13 +501,13 @@ void PaintBackdrop(const ControlState& state, HDC dc, int width, int height) {
     MapWindowPoints(state.hwnd, form.hwnd, &origin, 1);
     if (form.backdrop) {
         OwnedDc source(CreateCompatibleDC(dc));
-        ObjectSelection selected(source.Get(), form.backdrop.Get());
+        ObjectSelection selected(source.get(), form.backdrop.get());
         BITMAP size{};
-        GetObjectA(form.backdrop.Get(), sizeof(size), &size);
+        GetObjectA(form.backdrop.get(), sizeof(size), &size);
         int right = std::min<int>(width, size.bmWidth - origin.x);
         int bottom = std::min<int>(height, size.bmHeight - origin.y);
         if (right > 0 && bottom > 0)
-            BitBlt(dc, 0, 0, right, bottom, source.Get(), origin.x, origin.y, SRCCOPY);
+            BitBlt(dc, 0, 0, right, bottom, source.get(), origin.x, origin.y, SRCCOPY);
     }
     // Then the surfaces of the picture boxes the control stands in, the outermost first.
     std::vector<const ControlState*> chain;
@@ -544,7 +543,7 @@ void PaintPictureBoxSurface(const ControlState& state, HDC dc, int x, int y, int
 void DrawPictureButton(const ControlState& state, const DRAWITEMSTRUCT& item) {
     int width = item.rcItem.right - item.rcItem.left, height = item.rcItem.bottom - item.rcItem.top;
     BufferedPaint buffer(item.hDC, width, height);
-    HDC dc = buffer.Get();
+    HDC dc = buffer.get();
     PaintBackdrop(state, dc, width, height);
     const Picture* picture = state.buttonNormal.get();
     BYTE opacity = 255;
@@ -573,7 +572,7 @@ void DrawPictureButton(const ControlState& state, const DRAWITEMSTRUCT& item) {
 void DrawColourPicker(const ControlState& state, const DRAWITEMSTRUCT& item) {
     int width = item.rcItem.right - item.rcItem.left, height = item.rcItem.bottom - item.rcItem.top;
     BufferedPaint buffer(item.hDC, width, height);
-    HDC dc = buffer.Get();
+    HDC dc = buffer.get();
     bool enabled = (item.itemState & ODS_DISABLED) == 0;
     RECT all{0, 0, width, height};
     FillRect(dc, &all, GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
@@ -612,21 +611,21 @@ HBRUSH BackdropBrush(ControlState& state) {
     RECT place{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
     if (state.brush && EqualRect(&place, &state.brushPlace) &&
         state.brushGeneration == form.backdropGeneration) {
-        return state.brush.Get();
+        return state.brush.get();
     }
     WindowDc screen(nullptr);
-    GdiBitmap bitmap(CreateCompatibleBitmap(screen.Get(), std::max<LONG>(1, client.right),
+    GdiBitmap bitmap(CreateCompatibleBitmap(screen.get(), std::max<LONG>(1, client.right),
                                             std::max<LONG>(1, client.bottom)));
     {
-        OwnedDc memory(CreateCompatibleDC(screen.Get()));
-        ObjectSelection selected(memory.Get(), bitmap.Get());
-        PaintBackdrop(state, memory.Get(), client.right, client.bottom);
+        OwnedDc memory(CreateCompatibleDC(screen.get()));
+        ObjectSelection selected(memory.get(), bitmap.get());
+        PaintBackdrop(state, memory.get(), client.right, client.bottom);
     }
-    state.brush.Reset(CreatePatternBrush(bitmap.Get()));
+    state.brush.reset(CreatePatternBrush(bitmap.get()));
     state.brushBitmap = std::move(bitmap);
     state.brushPlace = place;
     state.brushGeneration = form.backdropGeneration;
-    return state.brush.Get();
+    return state.brush.get();
 }
 
 void ShowAnimationFrame(ControlState& state, int frame) {

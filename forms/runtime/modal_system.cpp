@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "base/kernel_handle.h"
 #include "forms/runtime/dialog_text.h"
 #include "forms/runtime/modal.h"
 
@@ -96,9 +97,9 @@ class SystemSeam final : public ModalSeam {
                             &startup, &process)) {
             return false;
         }
-        WaitForInputIdle(process.hProcess, 1000);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        const KernelHandle thread(process.hThread);
+        const KernelHandle started(process.hProcess);
+        WaitForInputIdle(started.get(), 1000);
         return true;
     }
 };

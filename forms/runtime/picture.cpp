@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "forms/runtime/form_rules.h"
 #include "forms/runtime/runtime_internal.h"
+#include "base/kernel_handle.h"
+#include "imaging/gdip_handles.h"
 #include "imaging/gdiplus_api.h"
 
 namespace forms::detail {
@@ -24,35 +27,28 @@ const GUID kFrameDimensionTime = {
 
 int g_liveImages = 0;
 
-gdip::GpImage* LoadFromStream(IStream* stream) {
+// A new image counts from the moment it exists.
+CountedImage Counted(gdip::GpImage* image) {
+    if (image != nullptr) ++g_liveImages;
+    return CountedImage(image);
+}
+
+CountedImage LoadFromStream(IStream* stream) {
     gdip::GpImage* image = nullptr;
-    if (gdip::Table().GdipLoadImageFromStream(stream, &image) != gdip::kOk) return nullptr;
-    ++g_liveImages;
-    return image;
+    if (gdip::Table().GdipLoadImageFromStream(stream, &image) != gdip::kOk) return {};
+    return Counted(image);
 }
 
-void DisposeImage(gdip::GpImage*& image) {
-    if (image == nullptr) return;
-    gdip::Table().GdipDisposeImage(image);
-    --g_liveImages;
-    image = nullptr;
-}
-
-IStream* StreamOfCopy(const unsigned char* data, std::size_t size) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (memory == nullptr) return nullptr;
-    void* target = GlobalLock(memory);
-    if (target == nullptr) {
-        GlobalFree(memory);
-        return nullptr;
-    }
+ComPtr<IStream> StreamOfCopy(const unsigned char* data, std::size_t size) {
+    GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, size));
+    if (!memory) return {};
+    void* target = GlobalLock(memory.get());
+    if (target == nullptr) return {};
     std::memcpy(target, data, size);
-    GlobalUnlock(memory);
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
-        GlobalFree(memory);
-        return nullptr;
-    }
+    GlobalUnlock(memory.get());
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(memory.get(), TRUE, stream.put()))) return {};
+    memory.release();  // the stream frees it
     return stream;
 }
 
@@ -91,20 +87,19 @@ std::vector<int> FrameDelays(gdip::GpImage* image, int frames) {
 
 // A GDI+ bitmap of the picture's current frame that LockBits accepts: the image itself when it is
 // a bitmap, otherwise (a metafile) a copy drawn onto a new bitmap.
-gdip::GpImage* LockableCopy(gdip::GpImage* image, int width, int height) {
+CountedImage LockableCopy(gdip::GpImage* image, int width, int height) {
     const gdip::Api& api = gdip::Table();
-    gdip::GpImage* copy = nullptr;
+    gdip::GpImage* made = nullptr;
     if (api.GdipCreateBitmapFromScan0(width, height, 0, gdip::kPixelFormat32bppARGB, nullptr,
-                                      &copy) != gdip::kOk) {
-        return nullptr;
+                                      &made) != gdip::kOk) {
+        return {};
     }
-    ++g_liveImages;
-    gdip::GpGraphics* graphics = nullptr;
-    if (api.GdipGetImageGraphicsContext(copy, &graphics) == gdip::kOk) {
-        api.GdipGraphicsClear(graphics, 0);
-        api.GdipDrawImageRect(graphics, image, 0, 0, static_cast<float>(width),
+    CountedImage copy = Counted(made);
+    GdipGraphics graphics;
+    if (api.GdipGetImageGraphicsContext(copy.get(), graphics.put()) == gdip::kOk) {
+        api.GdipGraphicsClear(graphics.get(), 0);
+        api.GdipDrawImageRect(graphics.get(), image, 0, 0, static_cast<float>(width),
                               static_cast<float>(height));
-        api.GdipDeleteGraphics(graphics);
     }
     return copy;
 }
@@ -133,6 +128,11 @@ bool CopyPremultiplied(const gdip::BitmapData& data, void* bits, int width, int 
 
 }  // namespace
 
+void DisposeCountedImage(gdip::GpImage* image) noexcept {
+    gdip::Table().GdipDisposeImage(image);
+    --g_liveImages;
+}
+
 int LivePictureImages() { return g_liveImages; }
 
 std::unique_ptr<Picture> Picture::Decode(const unsigned char* data, std::size_t size,
@@ -140,23 +140,24 @@ std::unique_ptr<Picture> Picture::Decode(const unsigned char* data, std::size_t 
     if (data == nullptr || size == 0 || !RuntimeGdiplusRunning()) return nullptr;
     std::unique_ptr<Picture> picture(new Picture());
     picture->stream_ = StreamOfCopy(data, size);
-    if (picture->stream_ == nullptr) return nullptr;
-    picture->image_ = LoadFromStream(picture->stream_);
-    if (picture->image_ == nullptr) return nullptr;
+    if (!picture->stream_) return nullptr;
+    picture->image_ = LoadFromStream(picture->stream_.get());
+    if (!picture->image_) return nullptr;
 
     const gdip::Api& api = gdip::Table();
+    gdip::GpImage* image = picture->image_.get();
     UINT width = 0, height = 0;
-    api.GdipGetImageWidth(picture->image_, &width);
-    api.GdipGetImageHeight(picture->image_, &height);
+    api.GdipGetImageWidth(image, &width);
+    api.GdipGetImageHeight(image, &height);
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
         static_cast<long long>(width) * height > kMaxPixels) {
         return nullptr;
     }
     picture->width_ = static_cast<int>(width);
     picture->height_ = static_cast<int>(height);
-    int frames = TimeFrameCount(picture->image_);
-    picture->delays_ = FrameDelays(picture->image_, frames);
-    if (frames > 1) api.GdipImageSelectActiveFrame(picture->image_, &kFrameDimensionTime, 0);
+    int frames = TimeFrameCount(image);
+    picture->delays_ = FrameDelays(image, frames);
+    if (frames > 1) api.GdipImageSelectActiveFrame(image, &kFrameDimensionTime, 0);
     if (!picture->RenderCurrentFrame()) return nullptr;
     if (!animate || frames <= 1) picture->ReleaseFrames();
     return picture;
@@ -165,11 +166,8 @@ std::unique_ptr<Picture> Picture::Decode(const unsigned char* data, std::size_t 
 Picture::~Picture() { ReleaseFrames(); }
 
 void Picture::ReleaseFrames() {
-    DisposeImage(image_);
-    if (stream_ != nullptr) {
-        stream_->Release();
-        stream_ = nullptr;
-    }
+    image_.reset();
+    stream_.reset();
 }
 
 int Picture::FrameDelay(int frame) const {
@@ -178,9 +176,8 @@ int Picture::FrameDelay(int frame) const {
 }
 
 bool Picture::ShowFrame(int frame) {
-    if (image_ == nullptr || frame < 0 || frame >= FrameCount() || !RuntimeGdiplusRunning())
-        return false;
-    if (gdip::Table().GdipImageSelectActiveFrame(image_, &kFrameDimensionTime,
+    if (!image_ || frame < 0 || frame >= FrameCount() || !RuntimeGdiplusRunning()) return false;
+    if (gdip::Table().GdipImageSelectActiveFrame(image_.get(), &kFrameDimensionTime,
                                                  static_cast<UINT>(frame)) != gdip::kOk) {
         return false;
     }
@@ -190,18 +187,17 @@ bool Picture::ShowFrame(int frame) {
 
 bool Picture::RenderCurrentFrame() {
     const gdip::Api& api = gdip::Table();
-    gdip::GpImage* source = image_;
-    gdip::GpImage* copy = nullptr;
+    gdip::GpImage* source = image_.get();
+    CountedImage copy;
     gdip::Rect whole{0, 0, width_, height_};
     gdip::BitmapData data{};
     if (api.GdipBitmapLockBits(source, &whole, gdip::kImageLockModeRead,
                                gdip::kPixelFormat32bppARGB, &data) != gdip::kOk) {
-        copy = LockableCopy(image_, width_, height_);
-        if (copy == nullptr) return false;
-        source = copy;
+        copy = LockableCopy(image_.get(), width_, height_);
+        if (!copy) return false;
+        source = copy.get();
         if (api.GdipBitmapLockBits(source, &whole, gdip::kImageLockModeRead,
                                    gdip::kPixelFormat32bppARGB, &data) != gdip::kOk) {
-            DisposeImage(copy);
             return false;
         }
     }
@@ -213,28 +209,27 @@ bool Picture::RenderCurrentFrame() {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool made = bitmap != nullptr && bits != nullptr;
+    GdiBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const bool made = bitmap && bits != nullptr;
     if (made) {
         GdiFlush();
         CopyPremultiplied(data, bits, width_, height_, &translucent_);
-        bitmap_.Reset(bitmap);
+        bitmap_ = std::move(bitmap);
     }
     api.GdipBitmapUnlockBits(source, &data);
-    DisposeImage(copy);
     return made;
 }
 
 void Picture::Draw(HDC dc, int x, int y, BYTE opacity) const {
     if (!bitmap_ || opacity == 0) return;
     OwnedDc source(CreateCompatibleDC(dc));
-    ObjectSelection selected(source.Get(), bitmap_.Get());
+    ObjectSelection selected(source.get(), bitmap_.get());
     if (!translucent_ && opacity == 255) {
-        BitBlt(dc, x, y, width_, height_, source.Get(), 0, 0, SRCCOPY);
+        BitBlt(dc, x, y, width_, height_, source.get(), 0, 0, SRCCOPY);
         return;
     }
     BLENDFUNCTION blend{AC_SRC_OVER, 0, opacity, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc, x, y, width_, height_, source.Get(), 0, 0, width_, height_, blend);
+    GdiAlphaBlend(dc, x, y, width_, height_, source.get(), 0, 0, width_, height_, blend);
 }
 
 }  // namespace forms::detail

@@ -12,13 +12,21 @@
 #include <memory>
 #include <vector>
 
+#include "base/unique_handle.h"
 #include "imaging/gdi_handles.h"
+#include "base/com_ptr.h"
 
 namespace gdip {
 struct GpImage;
 }
 
 namespace forms::detail {
+
+// Disposes of a GDI+ image of the runtime's pictures and counts it gone.
+void DisposeCountedImage(gdip::GpImage* image) noexcept;
+
+// A GDI+ image of the runtime's pictures, counted while it lives (LivePictureImages).
+using CountedImage = UniqueHandle<gdip::GpImage*, &DisposeCountedImage>;
 
 class Picture {
   public:
@@ -33,7 +41,7 @@ class Picture {
     int Width() const { return width_; }
     int Height() const { return height_; }
     int FrameCount() const { return static_cast<int>(delays_.size()); }
-    bool Animated() const { return FrameCount() > 1 && image_ != nullptr; }
+    bool Animated() const { return FrameCount() > 1 && image_; }
     int Frame() const { return frame_; }
     // How long `frame` stays on view, in milliseconds.
     int FrameDelay(int frame) const;
@@ -50,8 +58,9 @@ class Picture {
     Picture() = default;
     bool RenderCurrentFrame();
 
-    gdip::GpImage* image_ = nullptr;
-    IStream* stream_ = nullptr;
+    // The image reads the stream: ReleaseFrames lets the image go first.
+    CountedImage image_;
+    ComPtr<IStream> stream_;
     int width_ = 0, height_ = 0;
     int frame_ = 0;
     std::vector<int> delays_;  // one per frame, milliseconds

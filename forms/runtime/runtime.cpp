@@ -10,7 +10,7 @@
 
 #include "forms/runtime/form.h"
 #include "forms/runtime/runtime_internal.h"
-#include "imaging/gdiplus_api.h"
+#include "imaging/gdiplus_session.h"
 
 namespace forms {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 struct Runtime {
     HINSTANCE instance = nullptr;
     bool initialised = false;
-    ULONG_PTR gdiplusToken = 0;
+    bool gdiplusInUse = false;  // the process start-up, from InitRuntime to ShutdownRuntime
     bool oleStarted = false;
     GdiFont font;
     ATOM linkAtom = 0;  // property of a control window: its ControlState
@@ -89,8 +89,8 @@ void RegisterFormClass(HINSTANCE instance) {
 namespace detail {
 
 HINSTANCE Instance() { return TheRuntime().instance; }
-HFONT ControlFont() { return TheRuntime().font.Get(); }
-bool RuntimeGdiplusRunning() { return TheRuntime().gdiplusToken != 0; }
+HFONT ControlFont() { return TheRuntime().font.get(); }
+bool RuntimeGdiplusRunning() { return TheRuntime().gdiplusInUse; }
 
 ControlState* StateOf(HWND control) {
     if (control == nullptr || TheRuntime().linkAtom == 0) return nullptr;
@@ -147,16 +147,12 @@ bool InitRuntime(HINSTANCE instance) {
     HRESULT ole = OleInitialize(nullptr);
     runtime.oleStarted = SUCCEEDED(ole);
 
-    if (gdip::Available()) {
-        gdip::StartupInput input;
-        ULONG_PTR token = 0;
-        if (gdip::Table().GdiplusStartup(&token, &input, nullptr) == gdip::kOk)
-            runtime.gdiplusToken = token;
-    }
+    // The process's one start-up, shared with the canvas layer and never shut down.
+    runtime.gdiplusInUse = EnsureCanvasGdiplus();
 
     runtime.linkAtom = GlobalAddAtomA("TuconvForms.Control");
     runtime.formAtom = GlobalAddAtomA("TuconvForms.Form");
-    if (!runtime.font) runtime.font.Reset(MakeControlFont());  // windows still alive may use it
+    if (!runtime.font) runtime.font.reset(MakeControlFont());  // windows still alive may use it
     RegisterFormClass(runtime.instance);
     detail::RegisterControlClasses(runtime.instance);
     runtime.initialised = true;
@@ -173,14 +169,12 @@ void ShutdownRuntime() {
     cleanups.swap(runtime.cleanups);
     for (auto it = cleanups.rbegin(); it != cleanups.rend(); ++it) detail::Guarded(*it);
 
-    // Every picture goes before GDI+ does; a window still alive then paints without them.
+    // Every picture goes, and the runtime decodes no more; a window still alive then paints
+    // without them.
     std::vector<Window::Impl*> live(runtime.liveWindows.begin(), runtime.liveWindows.end());
     for (Window::Impl* impl : live) impl->ReleasePictures();
     runtime.pictures.clear();
-    if (runtime.gdiplusToken != 0) {
-        gdip::Table().GdiplusShutdown(runtime.gdiplusToken);
-        runtime.gdiplusToken = 0;
-    }
+    runtime.gdiplusInUse = false;
     if (runtime.oleStarted) {
         OleUninitialize();
         runtime.oleStarted = false;

@@ -136,8 +136,8 @@ void Window::Impl::PaintBackground(HDC dc) {
     GetClientRect(hwnd, &client);
     if (backdrop) {
         OwnedDc source(CreateCompatibleDC(dc));
-        ObjectSelection selected(source.Get(), backdrop.Get());
-        BitBlt(dc, 0, 0, client.right, client.bottom, source.Get(), 0, 0, SRCCOPY);
+        ObjectSelection selected(source.get(), backdrop.get());
+        BitBlt(dc, 0, 0, client.right, client.bottom, source.get(), 0, 0, SRCCOPY);
     } else {
         FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     }
@@ -171,10 +171,10 @@ void Window::Impl::OnNcDestroy() {
     window->hwnd_ = nullptr;
     for (auto& state : controls) {
         state->hwnd = nullptr;
-        state->brush.Reset();
-        state->brushBitmap.Reset();
+        state->brush.reset();
+        state->brushBitmap.reset();
     }
-    backdrop.Reset();
+    backdrop.reset();
     savedFocus = nullptr;
     if (window->quitOnDestroy_) PostQuitMessage(0);
 }

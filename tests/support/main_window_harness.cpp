@@ -8,6 +8,7 @@
 
 #include "app/program_state.h"
 #include "app/shell_folders.h"
+#include "base/kernel_handle.h"
 
 namespace testing_support {
 
@@ -15,8 +16,8 @@ namespace {
 
 void RemoveTree(const std::string& folder) {
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    const FindHandle search(FindFirstFileA((folder + "*").c_str(), &found));
+    if (search) {
         do {
             std::string name = found.cFileName;
             if (name == "." || name == "..") continue;
@@ -27,8 +28,7 @@ void RemoveTree(const std::string& folder) {
                 SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
                 DeleteFileA(path.c_str());
             }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
+        } while (FindNextFileA(search.get(), &found));
     }
     RemoveDirectoryA(folder.c_str());
 }
@@ -100,15 +100,15 @@ void Click(forms::Window& window, const char* control) {
 
 ShellFolderValueGuard::ShellFolderValueGuard(const char* name) : name_(name) {
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
-                      &key_) != ERROR_SUCCESS) {
-        key_ = nullptr;
+                      key_.put()) != ERROR_SUCCESS) {
+        key_.reset();
         return;
     }
     DWORD size = 0;
-    if (RegQueryValueExA(key_, name_, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
+    if (RegQueryValueExA(key_.get(), name_, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
         data_.resize(size);
-        existed_ =
-            RegQueryValueExA(key_, name_, nullptr, &type_, data_.data(), &size) == ERROR_SUCCESS;
+        existed_ = RegQueryValueExA(key_.get(), name_, nullptr, &type_, data_.data(), &size) ==
+                   ERROR_SUCCESS;
         data_.resize(size);
     }
 }
@@ -116,22 +116,22 @@ ShellFolderValueGuard::ShellFolderValueGuard(const char* name) : name_(name) {
 ShellFolderValueGuard::~ShellFolderValueGuard() {
     if (!key_) return;
     if (existed_) {
-        RegSetValueExA(key_, name_, 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
+        RegSetValueExA(key_.get(), name_, 0, type_, data_.data(), static_cast<DWORD>(data_.size()));
     } else {
-        RegDeleteValueA(key_, name_);
+        RegDeleteValueA(key_.get(), name_);
     }
-    RegCloseKey(key_);
 }
 
-void ShellFolderValueGuard::Delete() { RegDeleteValueA(key_, name_); }
+void ShellFolderValueGuard::Delete() { RegDeleteValueA(key_.get(), name_); }
 
 void ShellFolderValueGuard::Set(DWORD type, const std::string& text) {
-    RegSetValueExA(key_, name_, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
+    RegSetValueExA(key_.get(), name_, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>(text.size() + 1));
 }
 
 void ShellFolderValueGuard::SetNumber(DWORD value) {
-    RegSetValueExA(key_, name_, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegSetValueExA(key_.get(), name_, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                   sizeof value);
 }
 
 }  // namespace testing_support

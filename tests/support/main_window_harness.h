@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/kernel_handle.h"
 #include "app/main_window.h"
 #include "forms/runtime/form.h"
 
@@ -72,14 +73,14 @@ class ShellFolderValueGuard {
     ShellFolderValueGuard(const ShellFolderValueGuard&) = delete;
     ShellFolderValueGuard& operator=(const ShellFolderValueGuard&) = delete;
 
-    bool Opened() const { return key_ != nullptr; }
+    bool Opened() const { return static_cast<bool>(key_); }
     void Delete();
     void Set(DWORD type, const std::string& text);  // REG_SZ or REG_EXPAND_SZ text
     void SetNumber(DWORD value);                    // REG_DWORD
 
   private:
     const char* name_;
-    HKEY key_ = nullptr;
+    RegistryKey key_;
     DWORD type_ = 0;
     std::vector<BYTE> data_;
     bool existed_ = false;

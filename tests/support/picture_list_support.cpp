@@ -1,3 +1,4 @@
+#include "imaging/gdi_handles.h"
 #include "tests/support/picture_list_support.h"
 
 #include <gtest/gtest.h>
@@ -143,22 +144,19 @@ std::vector<DWORD> ClientPixels(HWND window, int& width, int& height) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HDC windowDc = GetDC(window);
-    HDC memoryDc = CreateCompatibleDC(windowDc);
-    HBITMAP section = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const WindowDc windowDc(window);
+    const OwnedDc memoryDc(CreateCompatibleDC(windowDc.get()));
+    const GdiBitmap section(
+        CreateDIBSection(windowDc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     std::vector<DWORD> pixels;
-    if (section != nullptr && bits != nullptr) {
-        HGDIOBJ old = SelectObject(memoryDc, section);
-        BitBlt(memoryDc, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+    if (section && bits != nullptr) {
+        const ObjectSelection selected(memoryDc.get(), section.get());
+        BitBlt(memoryDc.get(), 0, 0, width, height, windowDc.get(), 0, 0, SRCCOPY);
         GdiFlush();
         const DWORD* start = static_cast<const DWORD*>(bits);
         pixels.assign(start, start + static_cast<std::size_t>(width) * height);
         for (DWORD& pixel : pixels) pixel &= 0xFFFFFF;
-        SelectObject(memoryDc, old);
-        DeleteObject(section);
     }
-    DeleteDC(memoryDc);
-    ReleaseDC(window, windowDc);
     return pixels;
 }
 

@@ -12,6 +12,7 @@
 #include "imaging/conversions.h"
 #include "imaging/encoders.h"
 #include "tests/support/modal_recorder.h"
+#include "base/kernel_handle.h"
 
 namespace testing_support {
 
@@ -20,8 +21,8 @@ namespace {
 void CollectFiles(const std::string& root, const std::string& relative,
                   std::vector<std::string>& files) {
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((root + relative + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
+    const FindHandle search(FindFirstFileA((root + relative + "*").c_str(), &found));
+    if (!search) return;
     do {
         const std::string name = found.cFileName;
         if (name == "." || name == "..") continue;
@@ -30,8 +31,7 @@ void CollectFiles(const std::string& root, const std::string& relative,
         } else {
             files.push_back(relative + name);
         }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &found));
 }
 
 }  // namespace
@@ -47,13 +47,13 @@ void SavePicture(gdip::GpImage* picture, const std::string& path, int formatCode
 void WriteSolidPicture(const std::string& path, int width, int height, std::uint32_t colour,
                        int formatCode) {
     GdipImage picture = imaging_test::SolidPicture(width, height, colour);
-    SavePicture(picture.Handle(), path, formatCode);
+    SavePicture(picture.get(), path, formatCode);
 }
 
 DecodedSize PictureSizeOf(const std::string& path) {
     DecodedSize size;
     GdipImage picture = LoadPictureFile(path);
-    if (picture) PictureSize(picture.Handle(), &size.width, &size.height);
+    if (picture) PictureSize(picture.get(), &size.width, &size.height);
     return size;
 }
 
@@ -64,7 +64,7 @@ Decoded Decode(const std::string& path) {
         ADD_FAILURE() << "cannot decode " << path;
         return decoded;
     }
-    decoded.pixels = imaging_test::Pixels(picture.Handle(), decoded.width, decoded.height);
+    decoded.pixels = imaging_test::Pixels(picture.get(), decoded.width, decoded.height);
     return decoded;
 }
 
@@ -113,12 +113,11 @@ std::vector<std::string> RecordedMessageTexts() {
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
+    const FindHandle search(FindFirstFileA((folder + "*").c_str(), &found));
+    if (!search) return names;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &found));
     return names;
 }
 
@@ -138,11 +137,6 @@ bool NotHeldOpen(const std::string& path) {
 HeldFile::HeldFile(const std::string& path)
     : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
                           nullptr)) {}
-
-void HeldFile::Release() {
-    if (Held()) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-}
 
 RunWindowTest::LineWatch* RunWindowTest::watching_ = nullptr;
 

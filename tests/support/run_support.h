@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/kernel_handle.h"
 #include "forms/runtime/form.h"
 #include "imaging/gdiplus_api.h"
 #include "imaging/image_format.h"
@@ -78,15 +79,13 @@ bool NotHeldOpen(const std::string& path);
 class HeldFile {
   public:
     explicit HeldFile(const std::string& path);
-    ~HeldFile() { Release(); }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
 
-    bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void Release();
+    bool Held() const { return static_cast<bool>(handle_); }
+    // Closes the file now.
+    void reset() { handle_.reset(); }
 
   private:
-    HANDLE handle_;
+    KernelHandle handle_;
 };
 
 // The real main window on a settings folder of its own, with a data folder of pictures and

@@ -32,7 +32,7 @@ inline GdipImage StripedPicture(int width, int height) {
     gdip::BitmapData data{};
     if (gdip::Table().GdipBitmapLockBits(bitmap, &rect, gdip::kImageLockModeWrite,
                                          gdip::kPixelFormat32bppARGB, &data) != gdip::kOk) {
-        image.Delete();
+        image.reset();
         return image;
     }
     for (int y = 0; y < height; ++y) {
@@ -50,7 +50,7 @@ inline bool WriteStripedPicture(const std::string& path, int width, int height) 
     if (!stripes) return false;
     const CLSID png = EncoderClsid(kFormatPng);
     const WideText widePath = ToWideText(path);
-    return gdip::Table().GdipSaveImageToFile(stripes.Handle(), widePath.data(), &png, nullptr) ==
+    return gdip::Table().GdipSaveImageToFile(stripes.get(), widePath.data(), &png, nullptr) ==
            gdip::kOk;
 }
 
