@@ -4,6 +4,8 @@
 #include "imaging/conversions.h"
 #include "imaging/gdip_brush.h"
 #include "imaging/gdiplus_session.h"
+#include "imaging/jpeg_decoder.h"
+#include "imaging/locked_bits.h"
 #include "imaging/orientation_rules.h"
 #include "imaging/resample.h"
 #include "imaging/stage_times.h"
@@ -351,11 +353,108 @@ void Canvas::Fill(COLORREF colour) {
                              static_cast<float>(height_));
 }
 
+namespace {
+
+// The largest file read whole for the program's own JPEG decoder; larger ones go to GDI+.
+constexpr std::uint64_t kMostJpegFileBytes = 512ull << 20;
+
+// The whole file in `bytes` when it starts as a JPEG file does (FF D8) and is of a sane size;
+// false (and `bytes` empty) otherwise, or when it cannot be read. A file of another kind costs
+// the reading of two bytes.
+bool ReadJpegFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    const KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 4 ||
+        static_cast<std::uint64_t>(size.QuadPart) > kMostJpegFileBytes)
+        return false;
+    std::uint8_t start[2] = {};
+    DWORD read = 0;
+    if (!ReadFile(file.get(), start, 2, &read, nullptr) || read != 2 || start[0] != 0xFF ||
+        start[1] != 0xD8)
+        return false;
+    try {
+        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    } catch (const std::bad_alloc&) {
+        bytes = std::vector<std::uint8_t>();
+        return false;
+    }
+    bytes[0] = start[0];
+    bytes[1] = start[1];
+    std::size_t at = 2;
+    while (at < bytes.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - at, 1u << 24));
+        if (!ReadFile(file.get(), bytes.data() + at, want, &read, nullptr) || read == 0) break;
+        at += read;
+    }
+    // A file that changed size while it was read is read again by GDI+.
+    if (at != bytes.size()) {
+        bytes = std::vector<std::uint8_t>();
+        return false;
+    }
+    return true;
+}
+
+// The resolution GDI+ gives a JPEG picture, from its JFIF density: dots per inch as they are,
+// dots per centimetre times 2.54, a bare aspect ratio (or no JFIF segment) as decoded by GDI+.
+void JpegResolution(const jpeg::JpegInfo& info, float& x, float& y) {
+    x = y = 96.0f;
+    if (!info.hasDensity || info.xDensity == 0 || info.yDensity == 0) return;
+    if (info.densityUnit == 1) {
+        x = static_cast<float>(info.xDensity);
+        y = static_cast<float>(info.yDensity);
+    } else if (info.densityUnit == 2) {
+        x = static_cast<float>(info.xDensity * 2.54);
+        y = static_cast<float>(info.yDensity * 2.54);
+    }
+}
+
+// A baseline JPEG file in memory decoded by the program's own decoder into a 24-bit bitmap of
+// GDI+'s memory; empty when the decoder does not take the file (or refuses it part way), which
+// then goes to GDI+.
+GdipImage DecodeOwnJpeg(const std::vector<std::uint8_t>& bytes) {
+    jpeg::JpegDecoder decoder;
+    if (!decoder.ReadHeader(bytes.data(), bytes.size())) return GdipImage();
+    const jpeg::JpegInfo& info = decoder.Info();
+    gdip::GpImage* bitmap = nullptr;
+    if (Gdip().GdipCreateBitmapFromScan0(info.width, info.height, 0, gdip::kPixelFormat24bppRGB,
+                                         nullptr, &bitmap) != gdip::kOk) {
+        if (bitmap != nullptr) Gdip().GdipDisposeImage(bitmap);
+        return GdipImage();
+    }
+    GdipImage image(bitmap);
+    {
+        const LockedBits pixels(bitmap, static_cast<UINT>(info.width),
+                                static_cast<UINT>(info.height), gdip::kImageLockModeWrite,
+                                gdip::kPixelFormat24bppRGB);
+        if (pixels.Status() != gdip::kOk || pixels.Data().scan0 == nullptr) return GdipImage();
+        if (!decoder.Decode(pixels.Row(0), pixels.Data().stride)) return GdipImage();
+    }
+    float xDpi = 96.0f, yDpi = 96.0f;
+    JpegResolution(info, xDpi, yDpi);
+    Gdip().GdipBitmapSetResolution(bitmap, xDpi, yDpi);
+    return image;
+}
+
+}  // namespace
+
 GdipImage LoadPictureFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    GdipImage image;
+    if (ReadJpegFile(path, bytes)) image = DecodeOwnJpeg(bytes);
+    if (image) {
+        StageTimer turning(Stage::kOrientation);
+        ApplyExifOrientation(image.get(), [&bytes] { return ReadExifOrientationFromBytes(bytes); });
+        return image;
+    }
+    bytes = std::vector<std::uint8_t>();
     const WideText widePath = ToWideText(path);
     gdip::GpImage* picture = nullptr;
     const gdip::Status status = Gdip().GdipLoadImageFromFile(widePath.data(), &picture);
-    GdipImage image(picture);
+    image.reset(picture);
     if (status != gdip::kOk) image.reset();
     if (image) {
         StageTimer turning(Stage::kOrientation);
@@ -367,6 +466,15 @@ GdipImage LoadPictureFile(const std::string& path) {
 void LoadPictureBytes(const std::vector<std::uint8_t>& bytes, MemoryPicture& into) {
     into.picture.reset();
     into.bytes.Free();
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
+        // Decoded into memory of its own: the picture does not read the bytes afterwards.
+        into.picture = DecodeOwnJpeg(bytes);
+        if (into.picture) {
+            ApplyExifOrientation(into.picture.get(),
+                                 [&bytes] { return ReadExifOrientationFromBytes(bytes); });
+            return;
+        }
+    }
     IStream* stream = into.bytes.Open(bytes);
     if (stream == nullptr) return;
     gdip::GpImage* picture = nullptr;

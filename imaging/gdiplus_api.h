@@ -37,6 +37,7 @@ using ARGB = std::uint32_t;
 using PixelFormat = int;
 constexpr PixelFormat kPixelFormat32bppARGB = 0x26200A;
 constexpr PixelFormat kPixelFormat8bppIndexed = 0x30803;
+constexpr PixelFormat kPixelFormat24bppRGB = 0x21808;
 constexpr int kUnitPixel = 2;
 
 // Bitmap lock modes.
@@ -133,6 +134,9 @@ struct EncoderParameters;
     X(GdipBitmapLockBits, Status,                                                                  \
       (GpImage* bitmap, const Rect* rect, UINT flags, PixelFormat format, BitmapData* data))       \
     X(GdipBitmapUnlockBits, Status, (GpImage* bitmap, BitmapData* data))                           \
+    X(GdipBitmapSetResolution, Status, (GpImage* bitmap, float xdpi, float ydpi))                  \
+    X(GdipGetImageHorizontalResolution, Status, (GpImage* image, float* resolution))               \
+    X(GdipGetImageVerticalResolution, Status, (GpImage* image, float* resolution))                 \
     X(GdipBitmapGetPixel, Status, (GpImage* bitmap, INT x, INT y, ARGB* colour))                   \
     X(GdipBitmapSetPixel, Status, (GpImage* bitmap, INT x, INT y, ARGB colour))                    \
     X(GdipSetImagePalette, Status, (GpImage* image, const ColorPalette* palette))                  \
