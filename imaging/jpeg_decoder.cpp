@@ -45,6 +45,17 @@ bool BuildHuffman(const std::uint8_t counts[16], const std::uint8_t* values, int
                 const int first = code << shift;
                 const auto entry = static_cast<std::uint16_t>((length << 8) | values[index]);
                 for (int k = 0; k < (1 << shift); ++k) table.fast[first + k] = entry;
+                // The coefficient's value bits follow the code within the lookahead.
+                const int run = values[index] >> 4, size = values[index] & 15;
+                if (size != 0 && length + size <= kFastBits) {
+                    for (int k = 0; k < (1 << shift); ++k) {
+                        const int raw = (k >> (shift - size)) & ((1 << size) - 1);
+                        const int value = raw < (1 << (size - 1)) ? raw - (1 << size) + 1 : raw;
+                        table.fastCoefficient[first + k] =
+                            static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << 8) |
+                            (run << 4) | (length + size);
+                    }
+                }
             }
         }
         table.maxCode[length] = count > 0 ? code - 1 : -1;
@@ -58,17 +69,18 @@ bool BuildHuffman(const std::uint8_t counts[16], const std::uint8_t* values, int
     return true;
 }
 
-// YCbCr → RGB by the JFIF equations in 16-bit fixed point, rounded as the common decoders'
-// tables are: with x = Cb − 128 and z = Cr − 128,
+// YCbCr → RGB by the JFIF equations in 16-bit fixed point (factors 1.402, 0.344136286,
+// 0.714136286 and 1.772 times 2¹⁶, rounded), with rounding as GDI+'s decoder does it: with
+// x = Cb − 128 and z = Cr − 128,
 //   R = Y + ((91881·z + 2¹⁵) >> 16)
-//   G = Y + ((−22554·x − 46802·z + 2¹⁵) >> 16)
+//   G = Y + ((−22553·x − 46802·z + 2¹⁵) >> 16)
 //   B = Y + ((116130·x + 2¹⁵) >> 16)
 // clamped to 0..255. Factors beyond 16 bits are split into a whole multiple of 2¹⁶ and a rest
 // (91881 = 2¹⁶ + 26345, 116130 = 2·2¹⁶ − 14942, −46802 = −2¹⁶ + 18734) so that SSE2's
 // 16 × 16-bit multiply-adds give exactly these values, 8 pixels at a time.
 constexpr int kCrToR = 26345;   // R = Y + z + ((26345·z + 2¹⁵) >> 16)
 constexpr int kCbToB = -14942;  // B = Y + 2x + ((−14942·x + 2¹⁵) >> 16)
-constexpr int kCbToG = -22554;  // G = Y − z + ((−22554·x + 18734·z + 2¹⁵) >> 16)
+constexpr int kCbToG = -22553;  // G = Y − z + ((−22553·x + 18734·z + 2¹⁵) >> 16)
 constexpr int kCrToG = 18734;
 
 // The colours of 8 pixels as 16-bit lanes.
@@ -93,7 +105,7 @@ inline void YccToRgb8(__m128i y, __m128i cb, __m128i cr, __m128i& r, __m128i& g,
     const __m128i bLo = _mm_srai_epi32(_mm_madd_epi16(xTwoLo, bFactors), 16);
     const __m128i bHi = _mm_srai_epi32(_mm_madd_epi16(xTwoHi, bFactors), 16);
     b = _mm_add_epi16(_mm_add_epi16(y, _mm_add_epi16(x, x)), _mm_packs_epi32(bLo, bHi));
-    // G: pairs (x, z) · (−22554, 18734), plus 2¹⁵.
+    // G: pairs (x, z) · (−22553, 18734), plus 2¹⁵.
     const __m128i gFactors =
         _mm_set_epi16(kCrToG, kCbToG, kCrToG, kCbToG, kCrToG, kCbToG, kCrToG, kCbToG);
     const __m128i gLo =
@@ -192,6 +204,16 @@ class BitReader {
         return -1;
     }
 
+    // The first `kFastBits` bits of what is left (after a Fill).
+    unsigned Peek() const { return static_cast<unsigned>(bits_ >> (64 - kFastBits)); }
+    void Need16() {
+        if (count_ < 16) Fill();
+    }
+    void Consume(int n) {
+        bits_ <<= n;
+        count_ -= n;
+    }
+
     // The signed value of `size` bits (1..16) of magnitude category `size`.
     int Value(int size) {
         if (count_ < size) Fill();
@@ -233,11 +255,6 @@ class BitReader {
     bool AtEnd() const { return p_ >= end_; }
 
   private:
-    void Consume(int n) {
-        bits_ <<= n;
-        count_ -= n;
-    }
-
     const std::uint8_t* p_;
     const std::uint8_t* end_;
     std::uint64_t bits_ = 0;
@@ -258,6 +275,16 @@ int DecodeBlock(BitReader& bits, const JpegDecoder::HuffmanTable& dcTable,
     block[0] = static_cast<std::int16_t>(dc);
     int k = 1, end = 1;
     while (k < 64) {
+        bits.Need16();
+        const std::int32_t whole = acTable.fastCoefficient[bits.Peek()];
+        if (whole != 0) {
+            bits.Consume(whole & 15);
+            k += (whole >> 4) & 15;
+            if (k > 63) return 0;
+            block[kZigZag[k]] = static_cast<std::int16_t>(whole >> 8);
+            end = ++k;
+            continue;
+        }
         const int symbol = bits.Symbol(acTable);
         if (symbol < 0) return 0;
         const int run = symbol >> 4, size = symbol & 15;
@@ -492,7 +519,9 @@ bool JpegDecoder::Decode(std::uint8_t* rows, std::ptrdiff_t stride) {
                 const int scaleX = hMax / hs[ci], scaleY = vMax / vs[ci];
                 for (int by = 0; by < vs[ci]; ++by) {
                     for (int bx = 0; bx < hs[ci]; ++bx) {
-                        std::memset(block, 0, sizeof block);
+                        for (int i = 0; i < 64; i += 8)
+                            _mm_store_si128(reinterpret_cast<__m128i*>(block + i),
+                                            _mm_setzero_si128());
                         const int coded = DecodeBlock(bits, dcTable, acTable, dc[ci], block);
                         if (coded == 0) return false;
                         std::uint8_t* out = band[ci] + (by * 8 * scaleY) * bandStride +

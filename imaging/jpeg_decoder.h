@@ -63,6 +63,9 @@ class JpegDecoder {
         bool defined = false;
         // The first 9 bits of the data → (code length << 8) | symbol; 0 for longer codes.
         std::uint16_t fast[512] = {};
+        // For an AC table, the first 9 bits → a whole coefficient when its code and its value
+        // bits both fit in them: (value << 8) | (zero run << 4) | bits used; 0 otherwise.
+        std::int32_t fastCoefficient[512] = {};
         std::int32_t maxCode[18] = {};      // the largest code of each length; -1 when none
         std::int32_t valueOffset[17] = {};  // index in `values` of a code of that length, less it
         std::uint8_t values[256] = {};

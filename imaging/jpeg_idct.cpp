@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace jpeg {
 
 namespace {
@@ -29,30 +31,46 @@ constexpr U32 k3_072711026 = 25172;
 // An arithmetic right shift of a wrapped value.
 inline std::int32_t Shift(U32 value, int bits) { return static_cast<std::int32_t>(value) >> bits; }
 
-// One 8-point IDCT of in[0..7] into out[0..7], before the final descaling: each output still
-// carries `kConstBits` fraction bits, and `rounding` is added to every one of them.
-inline void Idct8(const U32 in[8], U32 rounding, U32 out[8]) {
+// Four 32-bit lanes with the arithmetic the IDCT uses: wrapping adds, subtractions and
+// multiplications by a constant (SSE2 has no 32-bit multiply that keeps the low half, so it is
+// made of two 32 × 32 → 64-bit ones), shifts.
+struct Lanes {
+    __m128i v;
+};
+inline Lanes operator+(Lanes a, Lanes b) { return {_mm_add_epi32(a.v, b.v)}; }
+inline Lanes operator-(Lanes a, Lanes b) { return {_mm_sub_epi32(a.v, b.v)}; }
+inline Lanes operator*(Lanes a, U32 factor) {
+    const __m128i f = _mm_set1_epi32(static_cast<int>(factor));
+    const __m128i even = _mm_mul_epu32(a.v, f);                     // lanes 0 and 2
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a.v, 32), f);  // lanes 1 and 3
+    return {_mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                               _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)))};
+}
+inline Lanes operator<<(Lanes a, int bits) { return {_mm_slli_epi32(a.v, bits)}; }
+
+// One 8-point IDCT of in[0..7] into out[0..7], four at a time, before the final descaling: each
+// output still carries `kConstBits` fraction bits, and `rounding` is added to every one of them.
+inline void Idct8(const Lanes in[8], Lanes rounding, Lanes out[8]) {
     // Even part: the 4-point IDCT of the even coefficients.
-    const U32 z1 = (in[2] + in[6]) * k0_541196100;
-    const U32 even2 = z1 + in[2] * k0_765366865;
-    const U32 even3 = z1 - in[6] * k1_847759065;
-    const U32 e0 = ((in[0] + in[4]) << kConstBits) + rounding;
-    const U32 e1 = ((in[0] - in[4]) << kConstBits) + rounding;
-    const U32 t10 = e0 + even2, t13 = e0 - even2;
-    const U32 t11 = e1 + even3, t12 = e1 - even3;
+    const Lanes z1 = (in[2] + in[6]) * k0_541196100;
+    const Lanes even2 = z1 + in[2] * k0_765366865;
+    const Lanes even3 = z1 - in[6] * k1_847759065;
+    const Lanes e0 = ((in[0] + in[4]) << kConstBits) + rounding;
+    const Lanes e1 = ((in[0] - in[4]) << kConstBits) + rounding;
+    const Lanes t10 = e0 + even2, t13 = e0 - even2;
+    const Lanes t11 = e1 + even3, t12 = e1 - even3;
 
     // Odd part: the rotations of the odd coefficients.
-    U32 o0 = in[7], o1 = in[5], o2 = in[3], o3 = in[1];
-    U32 z2 = o0 + o2, z3 = o1 + o3;
-    const U32 z5 = (z2 + z3) * k1_175875602;
-    z2 = z5 - z2 * k1_961570560;
-    z3 = z5 - z3 * k0_390180644;
-    U32 z = 0u - (o0 + o3) * k0_899976223;
-    const U32 r0 = o0 * k0_298631336 + z + z2;
-    const U32 r3 = o3 * k1_501321110 + z + z3;
-    z = 0u - (o1 + o2) * k2_562915447;
-    const U32 r1 = o1 * k2_053119869 + z + z3;
-    const U32 r2 = o2 * k3_072711026 + z + z2;
+    const Lanes o0 = in[7], o1 = in[5], o2 = in[3], o3 = in[1];
+    const Lanes z5 = (o0 + o2 + o1 + o3) * k1_175875602;
+    const Lanes z2 = z5 - (o0 + o2) * k1_961570560;
+    const Lanes z3 = z5 - (o1 + o3) * k0_390180644;
+    const Lanes za = (o0 + o3) * k0_899976223;
+    const Lanes zb = (o1 + o2) * k2_562915447;
+    const Lanes r0 = o0 * k0_298631336 + z2 - za;
+    const Lanes r3 = o3 * k1_501321110 + z3 - za;
+    const Lanes r1 = o1 * k2_053119869 + z3 - zb;
+    const Lanes r2 = o2 * k3_072711026 + z2 - zb;
 
     out[0] = t10 + r3;
     out[7] = t10 - r3;
@@ -62,6 +80,16 @@ inline void Idct8(const U32 in[8], U32 rounding, U32 out[8]) {
     out[5] = t12 - r1;
     out[3] = t13 + r0;
     out[4] = t13 - r0;
+}
+
+// a, b, c, d as rows of a 4 × 4 matrix of 32-bit values, transposed in place.
+inline void Transpose(Lanes& a, Lanes& b, Lanes& c, Lanes& d) {
+    const __m128i t0 = _mm_unpacklo_epi32(a.v, b.v), t1 = _mm_unpacklo_epi32(c.v, d.v);
+    const __m128i t2 = _mm_unpackhi_epi32(a.v, b.v), t3 = _mm_unpackhi_epi32(c.v, d.v);
+    a.v = _mm_unpacklo_epi64(t0, t1);
+    b.v = _mm_unpackhi_epi64(t0, t1);
+    c.v = _mm_unpacklo_epi64(t2, t3);
+    d.v = _mm_unpackhi_epi64(t2, t3);
 }
 
 inline std::uint8_t Clamp(std::int32_t value) {
@@ -100,74 +128,135 @@ std::uint8_t DcLevel(int dc, int quant) {
 
 void IdctBlock8x8(const std::int16_t* coefficients, const std::uint16_t* quant, std::uint8_t* out,
                   int stride) {
-    U32 workspace[64];
-    // Columns: each is left with `kPass1Bits` more bits than the samples.
-    for (int column = 0; column < 8; ++column) {
-        const std::int16_t* c = coefficients + column;
-        const std::uint16_t* q = quant + column;
-        bool acZero = true;
-        for (int row = 1; row < 8; ++row) acZero = acZero && c[row * 8] == 0;
-        if (acZero) {
-            const U32 dc = (static_cast<U32>(c[0]) * q[0]) << kPass1Bits;
-            for (int row = 0; row < 8; ++row) workspace[row * 8 + column] = dc;
-            continue;
+    // Columns, four at a time (lanes are columns): each is left with `kPass1Bits` more bits than
+    // the samples.
+    Lanes columns[2][8];
+    const __m128i zero = _mm_setzero_si128();
+    for (int half = 0; half < 2; ++half) {
+        Lanes in[8], result[8];
+        for (int row = 0; row < 8; ++row) {
+            const __m128i c = _mm_loadl_epi64(
+                reinterpret_cast<const __m128i*>(coefficients + row * 8 + half * 4));
+            const __m128i q =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(quant + row * 8 + half * 4));
+            const Lanes value = {_mm_srai_epi32(_mm_unpacklo_epi16(c, c), 16)};
+            const Lanes factor = {_mm_unpacklo_epi16(q, zero)};
+            // A product of two 32-bit lanes: the quantiser is below 2¹⁶.
+            const __m128i even = _mm_mul_epu32(value.v, factor.v);
+            const __m128i odd =
+                _mm_mul_epu32(_mm_srli_epi64(value.v, 32), _mm_srli_epi64(factor.v, 32));
+            in[row].v = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                           _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
         }
-        U32 in[8], result[8];
-        for (int row = 0; row < 8; ++row) in[row] = static_cast<U32>(c[row * 8]) * q[row * 8];
-        Idct8(in, U32{1} << (kConstBits - kPass1Bits - 1), result);
+        Idct8(in, {_mm_set1_epi32(1 << (kConstBits - kPass1Bits - 1))}, result);
         for (int row = 0; row < 8; ++row)
-            workspace[row * 8 + column] =
-                static_cast<U32>(Shift(result[row], kConstBits - kPass1Bits));
+            columns[half][row].v = _mm_srai_epi32(result[row].v, kConstBits - kPass1Bits);
     }
-    // Rows: the final descaling by the two extra bits and the 8 of the two passes' gain.
+    // Rows, four at a time (lanes are rows after transposing): the final descaling by the two
+    // extra bits and the 8 of the two passes' gain, the level shift, and bytes clamped by packing.
     constexpr int kFinalBits = kConstBits + kPass1Bits + 3;
-    for (int row = 0; row < 8; ++row) {
-        const U32* w = workspace + row * 8;
-        std::uint8_t* line = out + row * stride;
-        U32 result[8];
-        Idct8(w, U32{1} << (kFinalBits - 1), result);
-        for (int x = 0; x < 8; ++x) line[x] = Clamp(Shift(result[x], kFinalBits) + 128);
+    for (int group = 0; group < 2; ++group) {
+        Lanes in[8], result[8];
+        for (int half = 0; half < 2; ++half) {
+            Lanes* c = columns[half] + group * 4;
+            Transpose(c[0], c[1], c[2], c[3]);
+            for (int j = 0; j < 4; ++j) in[half * 4 + j] = c[j];
+        }
+        Idct8(in, {_mm_set1_epi32(1 << (kFinalBits - 1))}, result);
+        const __m128i centre = _mm_set1_epi32(128);
+        for (int x = 0; x < 8; ++x)
+            result[x].v = _mm_add_epi32(_mm_srai_epi32(result[x].v, kFinalBits), centre);
+        Transpose(result[0], result[1], result[2], result[3]);
+        Transpose(result[4], result[5], result[6], result[7]);
+        for (int j = 0; j < 4; ++j) {
+            const __m128i words = _mm_packs_epi32(result[j].v, result[4 + j].v);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (group * 4 + j) * stride),
+                             _mm_packus_epi16(words, words));
+        }
     }
 }
 
 namespace {
 
-// The scaled IDCT at a size known to the compiler, so that its loops become vector code. The
-// rows are transformed first, only those with a coefficient; then the columns, summing only
-// those rows: a chroma block of a photo has few.
+// The scaled IDCT at a size known to the compiler, in SSE vectors of 4 samples. The rows are
+// transformed first, only those with a coefficient; then the columns, summing only those rows: a
+// chroma block of a photo has few. Each pass uses the symmetry of the cosines (output n − 1 − x
+// has the even frequencies' terms of output x and the odd ones' negated), so it computes half
+// the outputs' two sums and makes all of them from those.
 template <int Width, int Height>
 void IdctScaled(const std::int16_t* coefficients, const std::uint16_t* quant, std::uint8_t* out,
                 int stride) {
+    constexpr int kVectors = Width / 4, kHalfVectors = Width / 8;
+    constexpr int kHalfHeight = Height / 2;
     const ScaledTable& across = TableFor(Width);
     const ScaledTable& down = TableFor(Height);
-    float rows[8][Width];
-    int used[8];
-    int usedCount = 0;
-    for (int v = 0; v < 8; ++v) {
-        const std::int16_t* c = coefficients + v * 8;
-        int last = -1;
-        for (int u = 0; u < 8; ++u)
-            if (c[u] != 0) last = u;
-        if (last < 0) continue;
-        float sum[Width] = {};
-        for (int u = 0; u <= last; ++u) {
-            const float value = static_cast<float>(c[u]) * quant[v * 8 + u];
-            for (int x = 0; x < Width; ++x) sum[x] += value * across.byFrequency[u][x];
+    // The transformed rows, even frequencies first (`evenCount` of them), then odd ones.
+    __m128 rows[8][kVectors];
+    int frequency[8];
+    int evenCount = 0, usedCount = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int v = pass; v < 8; v += 2) {
+            const std::int16_t* c = coefficients + v * 8;
+            int last = -1;
+            for (int u = 0; u < 8; ++u)
+                if (c[u] != 0) last = u;
+            if (last < 0) continue;
+            __m128 even[kHalfVectors], odd[kHalfVectors];
+            for (int i = 0; i < kHalfVectors; ++i) even[i] = odd[i] = _mm_setzero_ps();
+            for (int u = 0; u <= last; ++u) {
+                if (c[u] == 0) continue;
+                const __m128 value = _mm_set1_ps(static_cast<float>(c[u]) * quant[v * 8 + u]);
+                __m128* sum = (u & 1) != 0 ? odd : even;
+                for (int i = 0; i < kHalfVectors; ++i)
+                    sum[i] = _mm_add_ps(
+                        sum[i], _mm_mul_ps(value, _mm_loadu_ps(&across.byFrequency[u][4 * i])));
+            }
+            // Outputs 0..n/2−1 are even + odd; n−1..n/2 are even − odd, stored reversed.
+            __m128* row = rows[usedCount];
+            for (int i = 0; i < kHalfVectors; ++i) {
+                row[i] = _mm_add_ps(even[i], odd[i]);
+                const __m128 mirrored = _mm_sub_ps(even[i], odd[i]);
+                row[kVectors - 1 - i] = _mm_shuffle_ps(mirrored, mirrored, _MM_SHUFFLE(0, 1, 2, 3));
+            }
+            frequency[usedCount++] = v;
         }
-        for (int x = 0; x < Width; ++x) rows[usedCount][x] = sum[x];
-        used[usedCount++] = v;
+        if (pass == 0) evenCount = usedCount;
     }
-    for (int y = 0; y < Height; ++y) {
-        float sum[Width];
-        for (int x = 0; x < Width; ++x) sum[x] = 128.5f;  // the level shift and the rounding
-        for (int i = 0; i < usedCount; ++i) {
-            const float f = down.factor[y][used[i]];
-            for (int x = 0; x < Width; ++x) sum[x] += f * rows[i][x];
+    const __m128 low = _mm_setzero_ps(), high = _mm_set1_ps(255.0f);
+    for (int y = 0; y < kHalfHeight; ++y) {
+        __m128 even[kVectors], odd[kVectors];
+        for (int i = 0; i < kVectors; ++i) {
+            even[i] = _mm_set1_ps(128.5f);  // the level shift and the rounding
+            odd[i] = _mm_setzero_ps();
         }
-        std::uint8_t* line = out + y * stride;
-        for (int x = 0; x < Width; ++x) {
-            const float level = std::min(std::max(sum[x], 0.0f), 255.0f);
-            line[x] = static_cast<std::uint8_t>(static_cast<int>(level));
+        for (int r = 0; r < evenCount; ++r) {
+            const __m128 f = _mm_set1_ps(down.factor[y][frequency[r]]);
+            for (int i = 0; i < kVectors; ++i)
+                even[i] = _mm_add_ps(even[i], _mm_mul_ps(f, rows[r][i]));
+        }
+        for (int r = evenCount; r < usedCount; ++r) {
+            const __m128 f = _mm_set1_ps(down.factor[y][frequency[r]]);
+            for (int i = 0; i < kVectors; ++i)
+                odd[i] = _mm_add_ps(odd[i], _mm_mul_ps(f, rows[r][i]));
+        }
+        // Truncated to integers (the values are clamped to 0..255 first, so truncation rounds
+        // the +0.5 down as it should), packed to bytes.
+        __m128i upper[kVectors], lower[kVectors];
+        for (int i = 0; i < kVectors; ++i) {
+            upper[i] =
+                _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(even[i], odd[i]), low), high));
+            lower[i] =
+                _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_sub_ps(even[i], odd[i]), low), high));
+        }
+        std::uint8_t* top = out + y * stride;
+        std::uint8_t* bottom = out + (Height - 1 - y) * stride;
+        for (int i = 0; i < kVectors; i += 2) {
+            const __m128i top8 =
+                _mm_packus_epi16(_mm_packs_epi32(upper[i], upper[i + 1]), _mm_setzero_si128());
+            const __m128i bottom8 =
+                _mm_packus_epi16(_mm_packs_epi32(lower[i], lower[i + 1]), _mm_setzero_si128());
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(top + 4 * i), top8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(bottom + 4 * i), bottom8);
         }
     }
 }
