@@ -11,6 +11,7 @@
 #include "imaging/stage_times.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -399,26 +400,34 @@ bool ReadJpegFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 }
 
 // The resolution GDI+ gives a JPEG picture, from its JFIF density: dots per inch as they are,
-// dots per centimetre times 2.54, a bare aspect ratio (or no JFIF segment) as decoded by GDI+.
-void JpegResolution(const jpeg::JpegInfo& info, float& x, float& y) {
+// dots per centimetre times 2.54, a bare aspect ratio (or no JFIF segment) 96 dots per inch.
+// False for a density of 0 dots per inch or centimetre, which GDI+ gives its pictures but a
+// bitmap cannot be set to: such a file is left to GDI+.
+bool JpegResolution(const jpeg::JpegInfo& info, float& x, float& y) {
     x = y = 96.0f;
-    if (!info.hasDensity || info.xDensity == 0 || info.yDensity == 0) return;
-    if (info.densityUnit == 1) {
-        x = static_cast<float>(info.xDensity);
-        y = static_cast<float>(info.yDensity);
-    } else if (info.densityUnit == 2) {
-        x = static_cast<float>(info.xDensity * 2.54);
-        y = static_cast<float>(info.yDensity * 2.54);
-    }
+    if (!info.hasDensity || (info.densityUnit != 1 && info.densityUnit != 2)) return true;
+    if (info.xDensity == 0 || info.yDensity == 0) return false;
+    const double scale = info.densityUnit == 2 ? 2.54 : 1.0;
+    x = static_cast<float>(info.xDensity * scale);
+    y = static_cast<float>(info.yDensity * scale);
+    return true;
 }
 
 // A baseline JPEG file in memory decoded by the program's own decoder into a 24-bit bitmap of
 // GDI+'s memory; empty when the decoder does not take the file (or refuses it part way), which
 // then goes to GDI+.
 GdipImage DecodeOwnJpeg(const std::vector<std::uint8_t>& bytes) {
-    jpeg::JpegDecoder decoder;
-    if (!decoder.ReadHeader(bytes.data(), bytes.size())) return GdipImage();
-    const jpeg::JpegInfo& info = decoder.Info();
+    // On the heap: its tables are tens of kilobytes, and worker threads' stacks are not large.
+    std::unique_ptr<jpeg::JpegDecoder> decoder;
+    try {
+        decoder = std::make_unique<jpeg::JpegDecoder>();
+    } catch (const std::bad_alloc&) {
+        return GdipImage();
+    }
+    if (!decoder->ReadHeader(bytes.data(), bytes.size())) return GdipImage();
+    const jpeg::JpegInfo& info = decoder->Info();
+    float xDpi = 96.0f, yDpi = 96.0f;
+    if (!JpegResolution(info, xDpi, yDpi)) return GdipImage();
     gdip::GpImage* bitmap = nullptr;
     if (Gdip().GdipCreateBitmapFromScan0(info.width, info.height, 0, gdip::kPixelFormat24bppRGB,
                                          nullptr, &bitmap) != gdip::kOk) {
@@ -431,10 +440,8 @@ GdipImage DecodeOwnJpeg(const std::vector<std::uint8_t>& bytes) {
                                 static_cast<UINT>(info.height), gdip::kImageLockModeWrite,
                                 gdip::kPixelFormat24bppRGB);
         if (pixels.Status() != gdip::kOk || pixels.Data().scan0 == nullptr) return GdipImage();
-        if (!decoder.Decode(pixels.Row(0), pixels.Data().stride)) return GdipImage();
+        if (!decoder->Decode(pixels.Row(0), pixels.Data().stride)) return GdipImage();
     }
-    float xDpi = 96.0f, yDpi = 96.0f;
-    JpegResolution(info, xDpi, yDpi);
     Gdip().GdipBitmapSetResolution(bitmap, xDpi, yDpi);
     return image;
 }

@@ -3,6 +3,7 @@
 #include "base/kernel_handle.h"
 #include "imaging_test_support.h"
 
+#include "imaging/conversions.h"
 #include "imaging/image_format.h"
 
 #include <string>
@@ -36,7 +37,12 @@ bool SignatureMatches(const FormatFacts& format, const std::string& start) {
 // Decodes a file and checks its format and size.
 void ExpectPictureFile(const std::string& path, const FormatFacts& format, int width, int height) {
     EXPECT_TRUE(SignatureMatches(format, FileStart(path, 8))) << "signature of " << format.name;
-    GdipImage picture = LoadPictureFile(path);
+    // GDI+'s own decode, which keeps the file's format (the program's JPEG decoder makes a bitmap
+    // of memory).
+    const WideText widePath = ToWideText(path);
+    gdip::GpImage* decoded = nullptr;
+    gdip::Table().GdipLoadImageFromFile(widePath.data(), &decoded);
+    GdipImage picture(decoded);
     ASSERT_TRUE(picture) << path << " does not decode";
     GUID raw = {};
     ASSERT_EQ(gdip::kOk, gdip::Table().GdipGetImageRawFormat(picture.get(), &raw));
