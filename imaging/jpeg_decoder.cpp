@@ -39,6 +39,8 @@ bool BuildHuffman(const std::uint8_t counts[16], const std::uint8_t* values, int
         const int count = counts[length - 1];
         table.valueOffset[length] = index - code;
         for (int i = 0; i < count; ++i, ++code, ++index) {
+            // Codes of this length must fit in it, leaving the all-one code unused.
+            if (code >= (std::int32_t{1} << length) - 1) return false;
             if (length <= kFastBits) {
                 // Every 9-bit lookahead starting with this code decodes to it.
                 const int shift = kFastBits - length;
@@ -70,17 +72,17 @@ bool BuildHuffman(const std::uint8_t counts[16], const std::uint8_t* values, int
 }
 
 // YCbCr → RGB by the JFIF equations in 16-bit fixed point (factors 1.402, 0.344136286,
-// 0.714136286 and 1.772 times 2¹⁶, rounded), with rounding as GDI+'s decoder does it: with
-// x = Cb − 128 and z = Cr − 128,
-//   R = Y + ((91881·z + 2¹⁵) >> 16)
-//   G = Y + ((−22553·x − 46802·z + 2¹⁵) >> 16)
-//   B = Y + ((116130·x + 2¹⁵) >> 16)
-// clamped to 0..255. Factors beyond 16 bits are split into a whole multiple of 2¹⁶ and a rest
-// (91881 = 2¹⁶ + 26345, 116130 = 2·2¹⁶ − 14942, −46802 = −2¹⁶ + 18734) so that SSE2's
+// 0.714136286 and 1.772 times 2^16, rounded), with rounding as GDI+'s decoder does it: with
+// x = Cb - 128 and z = Cr - 128,
+//   R = Y + ((91881·z + 2^15) >> 16)
+//   G = Y + ((-22553·x - 46802·z + 2^15) >> 16)
+//   B = Y + ((116130·x + 2^15) >> 16)
+// clamped to 0..255. Factors beyond 16 bits are split into a whole multiple of 2^16 and a rest
+// (91881 = 2^16 + 26345, 116130 = 2·2^16 - 14942, -46802 = -2^16 + 18734) so that SSE2's
 // 16 × 16-bit multiply-adds give exactly these values, 8 pixels at a time.
-constexpr int kCrToR = 26345;   // R = Y + z + ((26345·z + 2¹⁵) >> 16)
-constexpr int kCbToB = -14942;  // B = Y + 2x + ((−14942·x + 2¹⁵) >> 16)
-constexpr int kCbToG = -22553;  // G = Y − z + ((−22553·x + 18734·z + 2¹⁵) >> 16)
+constexpr int kCrToR = 26345;   // R = Y + z + ((26345·z + 2^15) >> 16)
+constexpr int kCbToB = -14942;  // B = Y + 2x + ((-14942·x + 2^15) >> 16)
+constexpr int kCbToG = -22553;  // G = Y - z + ((-22553·x + 18734·z + 2^15) >> 16)
 constexpr int kCrToG = 18734;
 
 // The colours of 8 pixels as 16-bit lanes.
@@ -89,7 +91,7 @@ inline void YccToRgb8(__m128i y, __m128i cb, __m128i cr, __m128i& r, __m128i& g,
     const __m128i x = _mm_sub_epi16(cb, centre), z = _mm_sub_epi16(cr, centre);
     const __m128i half = _mm_set1_epi32(1 << 15);
     const __m128i two = _mm_set1_epi16(2);
-    // R: pairs (z, 2) · (26345, 2¹⁴).
+    // R: pairs (z, 2) · (26345, 2^14).
     const __m128i rFactors =
         _mm_set_epi16(1 << 14, kCrToR, 1 << 14, kCrToR, 1 << 14, kCrToR, 1 << 14, kCrToR);
     const __m128i zOneLo = _mm_unpacklo_epi16(z, two);
@@ -97,7 +99,7 @@ inline void YccToRgb8(__m128i y, __m128i cb, __m128i cr, __m128i& r, __m128i& g,
     const __m128i rLo = _mm_srai_epi32(_mm_madd_epi16(zOneLo, rFactors), 16);
     const __m128i rHi = _mm_srai_epi32(_mm_madd_epi16(zOneHi, rFactors), 16);
     r = _mm_add_epi16(_mm_add_epi16(y, z), _mm_packs_epi32(rLo, rHi));
-    // B: pairs (x, 2) · (−14942, 2¹⁴).
+    // B: pairs (x, 2) · (-14942, 2^14).
     const __m128i bFactors =
         _mm_set_epi16(1 << 14, kCbToB, 1 << 14, kCbToB, 1 << 14, kCbToB, 1 << 14, kCbToB);
     const __m128i xTwoLo = _mm_unpacklo_epi16(x, two);
@@ -105,7 +107,7 @@ inline void YccToRgb8(__m128i y, __m128i cb, __m128i cr, __m128i& r, __m128i& g,
     const __m128i bLo = _mm_srai_epi32(_mm_madd_epi16(xTwoLo, bFactors), 16);
     const __m128i bHi = _mm_srai_epi32(_mm_madd_epi16(xTwoHi, bFactors), 16);
     b = _mm_add_epi16(_mm_add_epi16(y, _mm_add_epi16(x, x)), _mm_packs_epi32(bLo, bHi));
-    // G: pairs (x, z) · (−22553, 18734), plus 2¹⁵.
+    // G: pairs (x, z) · (-22553, 18734), plus 2^15.
     const __m128i gFactors =
         _mm_set_epi16(kCrToG, kCbToG, kCrToG, kCbToG, kCrToG, kCbToG, kCrToG, kCbToG);
     const __m128i gLo =

@@ -141,7 +141,7 @@ void IdctBlock8x8(const std::int16_t* coefficients, const std::uint16_t* quant, 
                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(quant + row * 8 + half * 4));
             const Lanes value = {_mm_srai_epi32(_mm_unpacklo_epi16(c, c), 16)};
             const Lanes factor = {_mm_unpacklo_epi16(q, zero)};
-            // A product of two 32-bit lanes: the quantiser is below 2¹⁶.
+            // A product of two 32-bit lanes: the quantiser is below 2^16.
             const __m128i even = _mm_mul_epu32(value.v, factor.v);
             const __m128i odd =
                 _mm_mul_epu32(_mm_srli_epi64(value.v, 32), _mm_srli_epi64(factor.v, 32));
@@ -180,7 +180,7 @@ namespace {
 
 // The scaled IDCT at a size known to the compiler, in SSE vectors of 4 samples. The rows are
 // transformed first, only those with a coefficient; then the columns, summing only those rows: a
-// chroma block of a photo has few. Each pass uses the symmetry of the cosines (output n − 1 − x
+// chroma block of a photo has few. Each pass uses the symmetry of the cosines (output n - 1 - x
 // has the even frequencies' terms of output x and the odd ones' negated), so it computes half
 // the outputs' two sums and makes all of them from those.
 template <int Width, int Height>
@@ -211,7 +211,7 @@ void IdctScaled(const std::int16_t* coefficients, const std::uint16_t* quant, st
                     sum[i] = _mm_add_ps(
                         sum[i], _mm_mul_ps(value, _mm_loadu_ps(&across.byFrequency[u][4 * i])));
             }
-            // Outputs 0..n/2−1 are even + odd; n−1..n/2 are even − odd, stored reversed.
+            // Outputs 0..n/2-1 are even + odd; n-1..n/2 are even - odd, stored reversed.
             __m128* row = rows[usedCount];
             for (int i = 0; i < kHalfVectors; ++i) {
                 row[i] = _mm_add_ps(even[i], odd[i]);
