@@ -126,8 +126,11 @@ std::uint8_t DcLevel(int dc, int quant) {
     return Clamp((Shift(value, 3)) + 128);
 }
 
-void IdctBlock8x8(const std::int16_t* coefficients, const std::uint16_t* quant, std::uint8_t* out,
-                  int stride) {
+namespace {
+
+// The IDCT in 32-bit lanes for any coefficients (wrapping as the scalar arithmetic would).
+void IdctBlock8x8Wide(const std::int16_t* coefficients, const std::uint16_t* quant,
+                      std::uint8_t* out, int stride) {
     // Columns, four at a time (lanes are columns): each is left with `kPass1Bits` more bits than
     // the samples.
     Lanes columns[2][8];
@@ -173,6 +176,128 @@ void IdctBlock8x8(const std::int16_t* coefficients, const std::uint16_t* quant, 
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (group * 4 + j) * stride),
                              _mm_packus_epi16(words, words));
         }
+    }
+}
+
+// The same IDCT in 16-bit lanes, a whole row or column of the block at once, for blocks whose
+// dequantised coefficients are all within ±kNarrowLimit: every product then fits SSE2's 16 × 16 →
+// 32-bit multiply-adds, each output of the column pass fits 16 bits again, and the results are
+// exactly those of the 32-bit arithmetic. Each output is a sum of the inputs times combined
+// factors (the LLM rotations multiplied out), taken two inputs per multiply-add.
+constexpr int kNarrowLimit = 1092;  // 1092 * (the largest sum of |factors|, 61214) / 2^11 < 2^15
+
+struct Wide {
+    __m128i lo, hi;  // lanes 0..3 and 4..7 as 32-bit values
+};
+inline Wide operator+(Wide a, Wide b) {
+    return {_mm_add_epi32(a.lo, b.lo), _mm_add_epi32(a.hi, b.hi)};
+}
+inline Wide operator-(Wide a, Wide b) {
+    return {_mm_sub_epi32(a.lo, b.lo), _mm_sub_epi32(a.hi, b.hi)};
+}
+// x · a + y · b, lane by lane.
+inline Wide Madd(__m128i x, __m128i y, int a, int b) {
+    const __m128i factors = _mm_set_epi16(
+        static_cast<short>(b), static_cast<short>(a), static_cast<short>(b), static_cast<short>(a),
+        static_cast<short>(b), static_cast<short>(a), static_cast<short>(b), static_cast<short>(a));
+    return {_mm_madd_epi16(_mm_unpacklo_epi16(x, y), factors),
+            _mm_madd_epi16(_mm_unpackhi_epi16(x, y), factors)};
+}
+inline __m128i Descale(Wide value, int bits) {
+    return _mm_packs_epi32(_mm_srai_epi32(value.lo, bits), _mm_srai_epi32(value.hi, bits));
+}
+
+// One 8-point IDCT of in[0..7] (8 lanes each) into out[0..7], descaled by `bits` after adding
+// `rounding` to every output (which may also carry the level shift).
+inline void IdctPass(const __m128i in[8], int rounding, int bits, __m128i out[8]) {
+    constexpr int k1 = static_cast<int>(k0_541196100), k2 = static_cast<int>(k0_765366865),
+                  k3 = static_cast<int>(k1_847759065);
+    constexpr int a = static_cast<int>(k1_175875602), b = static_cast<int>(k1_961570560),
+                  c = static_cast<int>(k0_899976223), d = static_cast<int>(k0_390180644),
+                  e = static_cast<int>(k2_562915447);
+    constexpr int f0 = static_cast<int>(k0_298631336), f1 = static_cast<int>(k2_053119869),
+                  f2 = static_cast<int>(k3_072711026), f3 = static_cast<int>(k1_501321110);
+    const __m128i round = _mm_set1_epi32(rounding);
+    const Wide even2 = Madd(in[2], in[6], k1 + k2, k1);
+    const Wide even3 = Madd(in[2], in[6], k1, k1 - k3);
+    Wide e0 = Madd(in[0], in[4], 1 << kConstBits, 1 << kConstBits);
+    Wide e1 = Madd(in[0], in[4], 1 << kConstBits, -(1 << kConstBits));
+    e0 = {_mm_add_epi32(e0.lo, round), _mm_add_epi32(e0.hi, round)};
+    e1 = {_mm_add_epi32(e1.lo, round), _mm_add_epi32(e1.hi, round)};
+    const Wide t10 = e0 + even2, t13 = e0 - even2, t11 = e1 + even3, t12 = e1 - even3;
+    // Odd part, with o0..o3 the coefficients 7, 5, 3, 1.
+    const __m128i o0 = in[7], o1 = in[5], o2 = in[3], o3 = in[1];
+    const Wide r0 = Madd(o0, o1, f0 + a - b - c, a) + Madd(o2, o3, a - b, a - c);
+    const Wide r3 = Madd(o0, o1, a - c, a - d) + Madd(o2, o3, a, f3 + a - d - c);
+    const Wide r1 = Madd(o0, o1, a, f1 + a - d - e) + Madd(o2, o3, a - e, a - d);
+    const Wide r2 = Madd(o0, o1, a - b, a - e) + Madd(o2, o3, f2 + a - b - e, a);
+    out[0] = Descale(t10 + r3, bits);
+    out[7] = Descale(t10 - r3, bits);
+    out[1] = Descale(t11 + r2, bits);
+    out[6] = Descale(t11 - r2, bits);
+    out[2] = Descale(t12 + r1, bits);
+    out[5] = Descale(t12 - r1, bits);
+    out[3] = Descale(t13 + r0, bits);
+    out[4] = Descale(t13 - r0, bits);
+}
+
+// Rows r[0..7] of 16-bit values transposed in place.
+inline void Transpose8(__m128i r[8]) {
+    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+    const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+    const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+    r[0] = _mm_unpacklo_epi64(b0, b4);
+    r[1] = _mm_unpackhi_epi64(b0, b4);
+    r[2] = _mm_unpacklo_epi64(b1, b5);
+    r[3] = _mm_unpackhi_epi64(b1, b5);
+    r[4] = _mm_unpacklo_epi64(b2, b6);
+    r[5] = _mm_unpackhi_epi64(b2, b6);
+    r[6] = _mm_unpacklo_epi64(b3, b7);
+    r[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+}  // namespace
+
+void IdctBlock8x8(const std::int16_t* coefficients, const std::uint16_t* quant, std::uint8_t* out,
+                  int stride) {
+    // Dequantised rows, and whether every value is within the narrow limit (the product's high
+    // half is its low half's sign, and the low half within ±kNarrowLimit).
+    __m128i rows[8];
+    __m128i outside = _mm_setzero_si128();
+    const __m128i limit = _mm_set1_epi16(kNarrowLimit),
+                  negativeLimit = _mm_set1_epi16(-kNarrowLimit);
+    for (int v = 0; v < 8; ++v) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + 8 * v));
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quant + 8 * v));
+        const __m128i low = _mm_mullo_epi16(c, q);
+        const __m128i high = _mm_mulhi_epi16(c, q);  // signed: quantisers below 2^15 only
+        outside = _mm_or_si128(outside, _mm_cmpgt_epi16(low, limit));
+        outside = _mm_or_si128(outside, _mm_cmplt_epi16(low, negativeLimit));
+        outside = _mm_or_si128(outside, _mm_xor_si128(high, _mm_srai_epi16(low, 15)));
+        outside = _mm_or_si128(outside, _mm_srai_epi16(q, 15));  // a quantiser of 2^15 or more
+        rows[v] = low;
+    }
+    if (_mm_movemask_epi8(outside) != 0) {
+        IdctBlock8x8Wide(coefficients, quant, out, stride);
+        return;
+    }
+    // Columns: the inputs are the coefficient rows, the lanes the columns.
+    __m128i middle[8];
+    IdctPass(rows, 1 << (kConstBits - kPass1Bits - 1), kConstBits - kPass1Bits, middle);
+    // Rows: lanes become rows; the final descaling, the level shift and bytes clamped by packing.
+    Transpose8(middle);
+    constexpr int kFinalBits = kConstBits + kPass1Bits + 3;
+    __m128i samples[8];
+    IdctPass(middle, (1 << (kFinalBits - 1)) + (128 << kFinalBits), kFinalBits, samples);
+    Transpose8(samples);
+    for (int y = 0; y < 8; ++y) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + y * stride),
+                         _mm_packus_epi16(samples[y], samples[y]));
     }
 }
 

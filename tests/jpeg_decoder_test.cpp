@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "imaging/jpeg_decoder.h"
+#include "imaging/jpeg_idct.h"
 #include "tests/support/jpeg_fixtures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +37,72 @@ bool DecodeAll(const Bytes& jpeg, Bytes* pixels = nullptr) {
 bool HeaderTaken(const Bytes& jpeg) {
     jpeg::JpegDecoder decoder;
     return decoder.ReadHeader(jpeg.data(), jpeg.size());
+}
+
+// The samples of a block by the IDCT's definition, in double precision, rounded and clamped.
+std::vector<int> ExactIdct(const std::int16_t* coefficients, const std::uint16_t* quant, int width,
+                           int height) {
+    const double pi = 3.14159265358979323846;
+    std::vector<int> samples;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            double sum = 0;
+            for (int v = 0; v < 8; ++v) {
+                for (int u = 0; u < 8; ++u) {
+                    const double cu = u == 0 ? std::sqrt(0.5) : 1.0;
+                    const double cv = v == 0 ? std::sqrt(0.5) : 1.0;
+                    sum += cu * cv * coefficients[v * 8 + u] * quant[v * 8 + u] *
+                           std::cos((2 * x + 1) * u * pi / (2.0 * width)) *
+                           std::cos((2 * y + 1) * v * pi / (2.0 * height));
+                }
+            }
+            samples.push_back(std::clamp(static_cast<int>(std::floor(sum / 4 + 128.5)), 0, 255));
+        }
+    }
+    return samples;
+}
+
+TEST(JpegIdct, EveryBlockSizeIsWithinOneLevelOfTheExactTransform) {
+    // Blocks of small coefficients (as photos have), and blocks with large ones, which the 8×8
+    // IDCT computes in wider arithmetic; each at 8×8 and at the scaled sizes.
+    unsigned seed = 2024;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % (2 * range + 1)) - range;
+    };
+    struct Size {
+        int width, height;
+    } sizes[] = {{8, 8}, {16, 8}, {8, 16}, {16, 16}};
+    for (int largest : {40, 400}) {
+        for (int round = 0; round < 200; ++round) {
+            std::int16_t coefficients[64] = {};
+            std::uint16_t quant[64];
+            for (int i = 0; i < 64; ++i) {
+                quant[i] = static_cast<std::uint16_t>(1 + (i % 7) * 2);
+                // Fewer and smaller coefficients towards the high frequencies.
+                if (i < 20 || next(3) == 0)
+                    coefficients[i] = static_cast<std::int16_t>(next(largest) / (1 + i / 16));
+            }
+            coefficients[0] = static_cast<std::int16_t>(next(largest * 2));
+            for (const Size& size : sizes) {
+                std::uint8_t out[16 * 16] = {};
+                if (size.width == 8 && size.height == 8) {
+                    jpeg::IdctBlock8x8(coefficients, quant, out, 16);
+                } else {
+                    jpeg::IdctBlockScaled(coefficients, quant, size.width, size.height, out, 16);
+                }
+                const std::vector<int> exact =
+                    ExactIdct(coefficients, quant, size.width, size.height);
+                for (int y = 0; y < size.height; ++y) {
+                    for (int x = 0; x < size.width; ++x) {
+                        ASSERT_LE(std::abs(out[y * 16 + x] - exact[y * size.width + x]), 1)
+                            << size.width << "x" << size.height << " block " << round
+                            << " (coefficients up to " << largest << ") at " << x << ", " << y;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(JpegDecoder, TakesEachSamplingGreyRestartsAndOddSizes) {
