@@ -165,6 +165,24 @@ class BitReader {
     BitReader(const std::uint8_t* begin, const std::uint8_t* end) : p_(begin), end_(end) {}
 
     void Fill() {
+        // Whole bytes at once while none of them is 0xFF (the usual case).
+        if (!atMarker_ && end_ - p_ >= 8 && count_ <= 56) {
+            std::uint64_t word = 0;
+            for (int i = 0; i < 8; ++i) word = (word << 8) | p_[i];
+            const int n = (64 - count_) >> 3;  // bytes that fit, 1..8
+            const std::uint64_t top = n == 8 ? word : word >> (64 - 8 * n);
+            // A byte of ~top that is zero is a 0xFF byte of the data (the bytes above the n
+            // taken are 0xFF in ~top).
+            const std::uint64_t inverse = ~top;
+            const std::uint64_t zeroByte =
+                (inverse - 0x0101010101010101ull) & ~inverse & 0x8080808080808080ull;
+            if (zeroByte == 0) {
+                bits_ |= top << (64 - count_ - 8 * n);
+                p_ += n;
+                count_ += 8 * n;
+                return;
+            }
+        }
         while (count_ <= 56) {
             std::uint64_t byte = 0;
             if (!atMarker_ && p_ < end_) {
