@@ -325,7 +325,20 @@ int DecodeBlock(BitReader& bits, const JpegDecoder::HuffmanTable& dcTable,
 }  // namespace
 
 bool JpegDecoder::ReadHeader(const std::uint8_t* data, std::size_t size) {
-    *this = JpegDecoder();
+    // Everything a file sets, back to none (not by assigning a fresh decoder: the tables are tens
+    // of kilobytes, too much for a temporary on a worker thread's stack).
+    scanStart_ = 0;
+    info_ = JpegInfo();
+    frameSeen_ = false;
+    jfif_ = false;
+    adobeTransform_ = -1;
+    restartInterval_ = 0;
+    componentCount_ = 0;
+    for (int i = 0; i < 4; ++i) {
+        quantDefined_[i] = false;
+        dc_[i].defined = false;
+        ac_[i].defined = false;
+    }
     data_ = data;
     size_ = size;
     if (data == nullptr || size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;

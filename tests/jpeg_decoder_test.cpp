@@ -279,6 +279,30 @@ TEST(JpegDecoder, HeadersItTakesAndRefuses) {
     }
 }
 
+TEST(JpegDecoder, ADecoderReadingAnotherFileKeepsNothingOfTheFirst) {
+    // The same file without its Huffman tables names tables it never defines.
+    const Bytes whole = JpegFixture("jpeg_q90_420");
+    Bytes withoutTables = whole;
+    for (std::size_t dht; (dht = FindSegment(withoutTables, 0xC4)) != npos;) {
+        const std::size_t length = withoutTables[dht + 2] << 8 | withoutTables[dht + 3];
+        withoutTables.erase(withoutTables.begin() + static_cast<std::ptrdiff_t>(dht),
+                            withoutTables.begin() + static_cast<std::ptrdiff_t>(dht + 2 + length));
+    }
+    ASSERT_LT(withoutTables.size(), whole.size());
+    jpeg::JpegDecoder decoder;
+    ASSERT_TRUE(decoder.ReadHeader(whole.data(), whole.size()));
+    EXPECT_FALSE(decoder.ReadHeader(withoutTables.data(), withoutTables.size()));
+    const Bytes grey = JpegFixture("jpeg_grey");
+    ASSERT_TRUE(decoder.ReadHeader(grey.data(), grey.size()));
+    EXPECT_EQ(1, decoder.Info().components);
+    Bytes pixels(static_cast<std::size_t>(decoder.Info().width) * decoder.Info().height * 3);
+    EXPECT_TRUE(
+        decoder.Decode(pixels.data(), static_cast<std::ptrdiff_t>(decoder.Info().width) * 3));
+    Bytes expected;
+    ASSERT_TRUE(DecodeAll(grey, &expected));
+    EXPECT_EQ(expected, pixels);
+}
+
 TEST(JpegDecoder, DamagedOrCutShortDataIsRefused) {
     const Bytes whole = JpegFixture("jpeg_restarts_420");
     const std::size_t data = ScanData(whole);

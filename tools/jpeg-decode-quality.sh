@@ -5,8 +5,8 @@
 #   tools/jpeg-decode-quality.sh [repeats (5)]
 #
 # Fixtures are made with ImageMagick from a photo-like plasma field: each chroma sampling, grey,
-# restart markers, odd sizes, qualities 50 and 100, and a 3000x2000 quality-90 4:2:0 photo like
-# the benchmark's; a progressive file shows the fallback to GDI+. Per fixture: the largest and the
+# restart markers, odd sizes, qualities 50 and 100, and 3000x2000 quality-90 photos like the
+# benchmark's (4:2:0 and 4:4:4); a progressive file shows the fallback to GDI+. Per fixture: the largest and the
 # mean absolute difference per channel of the program's decode against GDI+, against ImageMagick,
 # and of GDI+ against ImageMagick; the median decode time (file to readable pixels) of GDI+ alone
 # and of the program's loader; and the horizontal resolution each gives. Fixtures and ImageMagick's
@@ -44,11 +44,13 @@ make odd-1x1 1x1 -quality 90 -sampling-factor 4:2:0
 make odd-17x9 17x9 -quality 90 -sampling-factor 4:2:0
 make odd-33x31 33x31 -quality 90 -sampling-factor 4:2:2
 make progressive 640x480 -quality 90 -interlace JPEG
-photo="$work/photo-3000x2000.jpg"
-if [ ! -f "$photo" ]; then
-    "$im" -size 3000x2000 -seed 7 plasma:fractal -blur 0x2 -seed 1 -attenuate 0.4 \
-        +noise Gaussian -quality 90 -sampling-factor 4:2:0 "$photo"
-fi
+# 3000x2000 photos: 4:2:0, and 4:4:4 as the benchmark's are (ImageMagick's default at quality 90).
+for sampling in 420 444; do
+    photo="$work/photo-3000x2000-$sampling.jpg"
+    [ -f "$photo" ] || "$im" -size 3000x2000 -seed 7 plasma:fractal -blur 0x2 -seed 1 \
+        -attenuate 0.4 +noise Gaussian -quality 90 \
+        -sampling-factor "${sampling:0:1}:${sampling:1:1}:${sampling:2:1}" "$photo"
+done
 
 printf '%-22s %9s %-4s %13s   %13s   %13s %8s %8s %7s %7s\n' fixture size by "vs GDI+" \
     "vs IM" "GDI+ vs IM" "GDI+ ms" "own ms" "GDI+dpi" "own dpi"
