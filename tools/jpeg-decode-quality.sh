@@ -6,9 +6,9 @@
 #
 # Fixtures are made with ImageMagick from a photo-like plasma field: each chroma sampling, grey,
 # restart markers, odd sizes, qualities 50 and 100, and 3000x2000 quality-90 photos like the
-# benchmark's (4:2:0 and 4:4:4); a progressive file shows the fallback to GDI+. Per fixture: the largest and the
-# mean absolute difference per channel of the program's decode against GDI+, against ImageMagick,
-# and of GDI+ against ImageMagick; the median decode time (file to readable pixels) of GDI+ alone
+# benchmark's (4:2:0 and 4:4:4); a progressive file shows the fallback to GDI+. Per fixture: the
+# largest and the mean absolute difference per channel of the program's decode against GDI+,
+# against ImageMagick, and of GDI+ against ImageMagick; the median decode time (file to readable pixels) of GDI+ alone
 # and of the program's loader; and the horizontal resolution each gives. Fixtures and ImageMagick's
 # decodes are kept in $BUILD_DIR/jpeg-quality.
 set -euo pipefail
@@ -39,7 +39,13 @@ make q90-420 640x480 -quality 90 -sampling-factor 4:2:0
 make q50-420 640x480 -quality 50 -sampling-factor 4:2:0
 make q100-444 640x480 -quality 100 -sampling-factor 4:4:4
 make grey 640x480 -colorspace gray -quality 90
-make restarts-420 640x480 -quality 90 -sampling-factor 4:2:0 -define jpeg:restart-interval=3
+# ImageMagick writes no restart markers: cjpeg (libjpeg-turbo-progs, installed when missing) does.
+if [ ! -f "$work/restarts-420.jpg" ]; then
+    command -v cjpeg >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+        --no-install-recommends libjpeg-turbo-progs >/dev/null
+    "$im" "$base" -resize '640x480!' "$work/restarts.ppm"
+    cjpeg -quality 90 -sample 2x2 -restart 3B "$work/restarts.ppm" >"$work/restarts-420.jpg"
+fi
 make odd-1x1 1x1 -quality 90 -sampling-factor 4:2:0
 make odd-17x9 17x9 -quality 90 -sampling-factor 4:2:0
 make odd-33x31 33x31 -quality 90 -sampling-factor 4:2:2
