@@ -43,9 +43,15 @@ constexpr int kUnitPixel = 2;
 constexpr UINT kImageLockModeRead = 1;
 constexpr UINT kImageLockModeWrite = 2;
 
-struct PointF { float x, y; };
-struct RectF { float x, y, width, height; };
-struct Rect { int x, y, width, height; };
+struct PointF {
+    float x, y;
+};
+struct RectF {
+    float x, y, width, height;
+};
+struct Rect {
+    int x, y, width, height;
+};
 
 struct StartupInput {
     UINT32 version = 1;
@@ -88,6 +94,9 @@ struct EncoderParameters;
     X(GdipGetImageWidth, Status, (GpImage* image, UINT* width))                                    \
     X(GdipGetImageHeight, Status, (GpImage* image, UINT* height))                                  \
     X(GdipGetImagePixelFormat, Status, (GpImage* image, PixelFormat* format))                      \
+    X(GdipGetImageHorizontalResolution, Status, (GpImage* image, float* resolution))               \
+    X(GdipGetImageVerticalResolution, Status, (GpImage* image, float* resolution))                 \
+    X(GdipBitmapSetResolution, Status, (GpImage* bitmap, float xdpi, float ydpi))                  \
     X(GdipCreateBitmapFromScan0, Status,                                                           \
       (INT width, INT height, INT stride, PixelFormat format, BYTE* scan0, GpImage** bitmap))      \
     X(GdipGetImageGraphicsContext, Status, (GpImage* image, GpGraphics** graphics))                \

@@ -3,10 +3,11 @@
 //
 // What it writes is the kind of file the system's GDI+ JPEG encoder writes with no parameters:
 // JFIF 1.01 with the density of the settings, the example quantisation tables of the JPEG
-// standard scaled to quality 75, YCbCr with both chroma components subsampled by two in each
-// direction (4:2:0), the example Huffman tables of the standard, one interleaved baseline scan
-// and no restart markers. Colours are converted by the JFIF equations; pictures whose sides are
-// not multiples of 16 are padded by repeating their last column and row.
+// standard (the chrominance DC divisor 16 instead of 17) scaled to quality 75, YCbCr with both
+// chroma components subsampled by two in each direction (4:2:0), the example Huffman tables of the
+// standard, one interleaved baseline scan and no restart markers. Colours are converted by the JFIF
+// equations; pictures whose sides are not multiples of 16 are padded by repeating their last column
+// and row.
 #pragma once
 
 #include <cstddef>
@@ -46,8 +47,8 @@ struct EncoderSettings {
 bool EncodeJpeg(const EncoderInput& input, const EncoderSettings& settings,
                 std::vector<std::uint8_t>& out);
 
-// A quantisation table of the standard (0 luminance, 1 chrominance) at a quality of 1..100, in
-// the row-major order of the 8x8 block: the standard's example table times 5000 / quality below
+// A quantisation table (0 luminance, 1 chrominance) at a quality of 1..100, in the row-major
+// order of the 8x8 block: the example table (above) times 5000 / quality below
 // 50 and times (200 - 2 quality) / 100 from 50 up, rounded and kept within 1..255.
 void QuantisationTable(int table, int quality, std::uint16_t out[64]);
 
