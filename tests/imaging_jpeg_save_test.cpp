@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -204,6 +205,37 @@ TEST_F(JpegSaveTest, TheHeadersAreThoseGdiplusWrites) {
             const std::vector<std::uint8_t> ownHeaders = Headers(ReadFileBytes(own));
             ASSERT_GT(ownHeaders.size(), 100u);
             EXPECT_EQ(Headers(ReadFileBytes(theirs)), ownHeaders);
+        }
+    }
+}
+
+TEST_F(JpegSaveTest, AlphaIsIgnoredAsGdiplusIgnoresIt) {
+    // Half-transparent and fully transparent pixels keep their colour, in GDI+'s file and in
+    // the program's.
+    Canvas canvas;
+    ASSERT_TRUE(canvas.CreateBlank(32, 32));
+    {
+        LockedBits bits(canvas.Image(), 32, 32, gdip::kImageLockModeWrite,
+                        gdip::kPixelFormat32bppARGB);
+        ASSERT_EQ(gdip::kOk, bits.Status());
+        for (int y = 0; y < 32; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(bits.Row(y));
+            for (int x = 0; x < 32; ++x) row[x] = (y < 16 ? 0x80000000u : 0x00000000u) | 0xC87828u;
+        }
+    }
+    const std::string own = folder_.Path() + "own.jpg";
+    const std::string theirs = folder_.Path() + "gdiplus.jpg";
+    ASSERT_EQ(gdip::kOk, canvas.SaveToFile(own, kFormatJpeg));
+    ASSERT_EQ(gdip::kOk, SaveWithGdiplus(canvas, theirs));
+    for (const std::string& path : {own, theirs}) {
+        SCOPED_TRACE(path);
+        GdipImage decoded = LoadPictureFile(path);
+        ASSERT_TRUE(decoded);
+        for (const auto& [x, y] : {std::pair{3, 3}, std::pair{20, 28}}) {
+            EXPECT_LE(imaging_test::ChannelDistance(0xFFC87828u,
+                                                    imaging_test::PixelAt(decoded.get(), x, y)),
+                      2)
+                << "at " << x << ", " << y;
         }
     }
 }
