@@ -102,10 +102,10 @@ const Tables& HuffmanTables() {
 }
 
 // What quantising a block needs: the divisor of each DCT output as a reciprocal, in the DCT's
-// transposed order (jpeg_dct.h), and the zigzag order in that same order.
+// transposed order (jpeg_dct.h), and the zigzag position of each output.
 struct Quantiser {
     alignas(16) float reciprocal[64];
-    std::uint8_t zigzag[64];  // the transposed index of each zigzag position
+    std::uint8_t position[64];  // the zigzag position of each transposed index
 };
 
 void MakeQuantiser(const std::uint16_t table[64], bool withDctScale, Quantiser& quantiser) {
@@ -118,7 +118,7 @@ void MakeQuantiser(const std::uint16_t table[64], bool withDctScale, Quantiser& 
     }
     for (int k = 0; k < 64; ++k) {
         const int natural = kZigzag[k];
-        quantiser.zigzag[k] = static_cast<std::uint8_t>((natural % 8) * 8 + natural / 8);
+        quantiser.position[(natural % 8) * 8 + natural / 8] = static_cast<std::uint8_t>(k);
     }
 }
 
@@ -136,41 +136,49 @@ void EncodeBlock(const float* coefficients, const Quantiser& quantiser, const Hu
                  const HuffmanCodes& ac, int& lastDc, JpegBitWriter& writer) {
     alignas(16) std::int16_t quantised[64];
     const __m128 low = _mm_set1_ps(-1023.0f), high = _mm_set1_ps(1023.0f);
-    for (int i = 0; i < 64; i += 8) {
-        // Rounded to the nearest integer (the converter's default rounding).
-        __m128 a =
+    const __m128 sign = _mm_set1_ps(-0.0f), half = _mm_set1_ps(0.5f);
+    // Rounded to the nearest integer, halves away from zero, whatever the rounding mode is.
+    const auto quantise = [&](int i) {
+        const __m128 value =
             _mm_mul_ps(_mm_loadu_ps(coefficients + i), _mm_load_ps(quantiser.reciprocal + i));
-        __m128 b = _mm_mul_ps(_mm_loadu_ps(coefficients + i + 4),
-                              _mm_load_ps(quantiser.reciprocal + i + 4));
-        a = _mm_min_ps(_mm_max_ps(a, low), high);
-        b = _mm_min_ps(_mm_max_ps(b, low), high);
+        const __m128 rounded = _mm_add_ps(value, _mm_or_ps(_mm_and_ps(value, sign), half));
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(rounded, low), high));
+    };
+    for (int i = 0; i < 64; i += 8) {
         _mm_store_si128(reinterpret_cast<__m128i*>(quantised + i),
-                        _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b)));
+                        _mm_packs_epi32(quantise(i), quantise(i + 4)));
     }
-    alignas(16) std::int16_t ordered[64];
-    for (int k = 0; k < 64; ++k) ordered[k] = quantised[quantiser.zigzag[k]];
 
     // DC: the difference from the previous block's.
     std::uint32_t bits = 0;
-    const int value = ordered[0];
+    const int value = quantised[0];
     const int difference = value - lastDc;
     lastDc = value;
     int size = Category(difference, bits);
     writer.Put(dc.code[size] << size | bits, dc.length[size] + size);
 
-    // AC: the positions of the non-zero coefficients, one bit each, found without a loop over
-    // the zeros.
-    std::uint64_t nonZero = 0;
+    // AC: the non-zero coefficients, one bit each in the DCT's order, moved to their zigzag
+    // positions one by one: most blocks have few, so the zeros cost no loop.
+    std::uint64_t inDctOrder = 0;
     const __m128i zero = _mm_setzero_si128();
     for (int i = 0; i < 64; i += 16) {
         const __m128i a =
-            _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(ordered + i)), zero);
+            _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(quantised + i)), zero);
         const __m128i b = _mm_cmpeq_epi16(
-            _mm_load_si128(reinterpret_cast<const __m128i*>(ordered + i + 8)), zero);
+            _mm_load_si128(reinterpret_cast<const __m128i*>(quantised + i + 8)), zero);
         const auto zeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
-        nonZero |= static_cast<std::uint64_t>(~zeros & 0xFFFFu) << i;
+        inDctOrder |= static_cast<std::uint64_t>(~zeros & 0xFFFFu) << i;
     }
-    nonZero &= ~std::uint64_t{1};
+    inDctOrder &= ~std::uint64_t{1};
+    std::int16_t ordered[64];  // only the positions set in nonZero are written and read
+    std::uint64_t nonZero = 0;
+    while (inDctOrder != 0) {
+        const int index = __builtin_ctzll(inDctOrder);
+        inDctOrder &= inDctOrder - 1;
+        const int position = quantiser.position[index];
+        ordered[position] = quantised[index];
+        nonZero |= std::uint64_t{1} << position;
+    }
     int next = 1;  // the position after the last coded coefficient
     while (nonZero != 0) {
         const int position = __builtin_ctzll(nonZero);
