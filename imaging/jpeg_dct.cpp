@@ -49,7 +49,8 @@ inline void Transpose4(v4f& a, v4f& b, v4f& c, v4f& d) { _MM_TRANSPOSE4_PS(a, b,
 
 // The 16-point DCT's low eight outputs of sixteen vectors, each scaled by 1/4 C(k):
 //     out[k] = 1/4 C(k) sum_n in[n] cos((2n+1) k pi/32).
-// The even outputs need only in[n] + in[15-n], the odd ones in[n] - in[15-n].
+// The even outputs need only in[n] + in[15-n], the odd ones in[n] - in[15-n]; matrix[k][n] is
+// the factor of that sum or difference (n < 8).
 struct Dct16Low {
     v4f matrix[8][8];  // [k][n], n < 8, the same factor in every lane
     Dct16Low() {
@@ -68,10 +69,21 @@ struct Dct16Low {
             sum[n] = in[n] + in[15 - n];
             difference[n] = in[n] - in[15 - n];
         }
-        for (int k = 0; k < 8; ++k) {
-            const v4f* from = (k & 1) != 0 ? difference : sum;
-            v4f total = from[0] * matrix[k][0];
-            for (int n = 1; n < 8; ++n) total = total + from[n] * matrix[k][n];
+        // The even outputs are the 8-point DCT of the sums, which splits once more: outputs 0
+        // and 4 need only sum[n] + sum[7-n], outputs 2 and 6 sum[n] - sum[7-n].
+        v4f outer[4], inner[4];
+        for (int n = 0; n < 4; ++n) {
+            outer[n] = sum[n] + sum[7 - n];
+            inner[n] = sum[n] - sum[7 - n];
+        }
+        for (int k = 0; k < 8; k += 2) {
+            const v4f* from = k % 4 == 0 ? outer : inner;
+            out[k] = from[0] * matrix[k][0] + from[1] * matrix[k][1] + from[2] * matrix[k][2] +
+                     from[3] * matrix[k][3];
+        }
+        for (int k = 1; k < 8; k += 2) {
+            v4f total = difference[0] * matrix[k][0];
+            for (int n = 1; n < 8; ++n) total = total + difference[n] * matrix[k][n];
             out[k] = total;
         }
     }
