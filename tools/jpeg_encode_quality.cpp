@@ -2,8 +2,9 @@
 // picture is drawn onto a 32-bit canvas, written as JPEG by GDI+ (no encoder parameters), by the
 // program's encoder (Canvas::SaveToFile) and by that encoder with 2x2-averaged chroma; each file
 // is decoded by GDI+ and compared with the canvas's pixels. One line per picture and encoder:
-// file size, PSNR of R, G and B together and of the luminance, and the median encode time of a
-// few saves (file writing included).
+// file size, PSNR of R, G and B together and of the luminance, PSNR of R, G and B against GDI+'s
+// file decoded (99 for GDI+'s own), and the median encode time of a few saves (file writing
+// included).
 //
 //   jpeg_encode_quality <output folder> <picture>...
 #include "imaging/canvas.h"
@@ -45,25 +46,29 @@ double Psnr(double squaredError, double count) {
 
 struct Quality {
     double rgb = 0, luminance = 0;
-    bool decoded = false;
 };
 
-Quality Compare(const std::vector<std::uint32_t>& source, const std::string& path, int width,
-                int height) {
-    Quality quality;
+// The pixels of a picture file decoded by GDI+; empty when it cannot be decoded or its size is
+// not that one.
+std::vector<std::uint32_t> DecodedPixels(const std::string& path, int width, int height) {
     GdipImage decoded = LoadPictureFile(path);
-    if (!decoded) return quality;
+    if (!decoded) return {};
     int decodedWidth = 0, decodedHeight = 0;
     PictureSize(decoded.get(), &decodedWidth, &decodedHeight);
-    if (decodedWidth != width || decodedHeight != height) return quality;
-    const std::vector<std::uint32_t> pixels = PixelsOf(decoded.get(), width, height);
-    if (pixels.size() != source.size()) return quality;
+    if (decodedWidth != width || decodedHeight != height) return {};
+    return PixelsOf(decoded.get(), width, height);
+}
+
+// The PSNR of one set of pixels against another of the same size.
+Quality Compare(const std::vector<std::uint32_t>& reference,
+                const std::vector<std::uint32_t>& pixels) {
+    Quality quality;
     double rgbError = 0, luminanceError = 0;
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         double luminance = 0;
         const double weights[3] = {0.114, 0.587, 0.299};  // blue, green, red
         for (int channel = 0; channel < 3; ++channel) {
-            const double difference = static_cast<double>((source[i] >> (8 * channel)) & 0xFF) -
+            const double difference = static_cast<double>((reference[i] >> (8 * channel)) & 0xFF) -
                                       static_cast<double>((pixels[i] >> (8 * channel)) & 0xFF);
             rgbError += difference * difference;
             luminance += weights[channel] * difference;
@@ -72,7 +77,6 @@ Quality Compare(const std::vector<std::uint32_t>& source, const std::string& pat
     }
     quality.rgb = Psnr(rgbError, 3.0 * pixels.size());
     quality.luminance = Psnr(luminanceError, static_cast<double>(pixels.size()));
-    quality.decoded = true;
     return quality;
 }
 
@@ -121,8 +125,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "GDI+ could not be started\n");
         return 1;
     }
-    std::printf("%-28s %-10s %10s %9s %9s %9s\n", "picture", "encoder", "bytes", "PSNR-RGB",
-                "PSNR-Y", "ms");
+    std::printf("%-28s %-10s %10s %9s %9s %11s %9s\n", "picture", "encoder", "bytes", "PSNR-RGB",
+                "PSNR-Y", "RGB-v-GDI+", "ms");
     int failures = 0;
     for (int i = 2; i < argc; ++i) {
         const std::string name = BaseName(argv[i]);
@@ -168,16 +172,20 @@ int main(int argc, char** argv) {
                  return jpeg::EncodeJpeg(input, settings, bytes) && WriteBytes(averagedPath, bytes);
              }},
         };
+        std::vector<std::uint32_t> gdiplusPixels;  // GDI+'s file decoded (the first run)
         for (const Run& run : runs) {
             const double ms = MedianMilliseconds(run.save);
-            const Quality quality = Compare(source, run.path, width, height);
-            if (ms < 0 || !quality.decoded) {
+            const std::vector<std::uint32_t> pixels = DecodedPixels(run.path, width, height);
+            if (ms < 0 || pixels.size() != source.size()) {
                 std::printf("%-28s %-10s FAILED\n", name.c_str(), run.encoder);
                 ++failures;
                 continue;
             }
-            std::printf("%-28s %-10s %10ld %9.3f %9.3f %9.1f\n", name.c_str(), run.encoder,
-                        FileSize(run.path), quality.rgb, quality.luminance, ms);
+            if (gdiplusPixels.empty()) gdiplusPixels = pixels;
+            const Quality quality = Compare(source, pixels);
+            std::printf("%-28s %-10s %10ld %9.3f %9.3f %11.3f %9.1f\n", name.c_str(), run.encoder,
+                        FileSize(run.path), quality.rgb, quality.luminance,
+                        Compare(gdiplusPixels, pixels).rgb, ms);
         }
     }
     return failures == 0 ? 0 : 1;
