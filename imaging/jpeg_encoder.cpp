@@ -124,9 +124,14 @@ void MakeQuantiser(const std::uint16_t table[64], bool withDctScale, Quantiser& 
 
 // The number of bits of a value's magnitude category and the bits that code it.
 inline int Category(int value, std::uint32_t& bits) {
-    const int magnitude = value < 0 ? -value : value;
-    const int size = magnitude == 0 ? 0 : 32 - __builtin_clz(static_cast<unsigned>(magnitude));
-    bits = static_cast<std::uint32_t>(value < 0 ? value - 1 : value) & ((1u << size) - 1);
+    // Without branches, which the signs of coefficients would mispredict: `negative` is -1 for a
+    // negative value and 0 otherwise.
+    const int negative = value >> 31;
+    const auto magnitude = static_cast<unsigned>((value ^ negative) - negative);
+    // The bits of the magnitude: the highest bit of 2m + 1 is bit `size` (0 for 0).
+    const int size = 31 - __builtin_clz(magnitude * 2 + 1);
+    // A negative value is coded as its one's complement in `size` bits: value - 1, cut.
+    bits = static_cast<std::uint32_t>(value + negative) & ((1u << size) - 1);
     return size;
 }
 
