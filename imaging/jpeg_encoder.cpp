@@ -213,9 +213,9 @@ struct McuSamples {
 void ConvertMcu(const std::uint8_t* first, std::ptrdiff_t stride, McuSamples& samples) {
     const __m128i byteMask = _mm_set1_epi32(0xFF);
     const __m128 kYr = _mm_set1_ps(0.299f), kYg = _mm_set1_ps(0.587f), kYb = _mm_set1_ps(0.114f);
-    const __m128 kCbR = _mm_set1_ps(-0.168735892f), kCbG = _mm_set1_ps(-0.331264108f);
-    const __m128 kHalf = _mm_set1_ps(0.5f);
-    const __m128 kCrG = _mm_set1_ps(-0.418687589f), kCrB = _mm_set1_ps(-0.081312411f);
+    // Cb = -0.168736 R - 0.331264 G + 0.5 B is (B - Y) / (2 (1 - 0.114)), and Cr likewise
+    // (R - Y) / (2 (1 - 0.299)): two operations each once Y is known.
+    const __m128 kCb = _mm_set1_ps(0.5f / (1 - 0.114f)), kCr = _mm_set1_ps(0.5f / (1 - 0.299f));
     const __m128 kCentre = _mm_set1_ps(128.0f);
     for (int row = 0; row < 16; ++row) {
         const std::uint8_t* pixels = first + row * stride;
@@ -229,12 +229,8 @@ void ConvertMcu(const std::uint8_t* first, std::ptrdiff_t stride, McuSamples& sa
             const __m128 y =
                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(r, kYr), _mm_mul_ps(g, kYg)), _mm_mul_ps(b, kYb));
             _mm_store_ps(samples.y + at, _mm_sub_ps(y, kCentre));
-            _mm_store_ps(samples.cb + at,
-                         _mm_add_ps(_mm_add_ps(_mm_mul_ps(r, kCbR), _mm_mul_ps(g, kCbG)),
-                                    _mm_mul_ps(b, kHalf)));
-            _mm_store_ps(samples.cr + at,
-                         _mm_add_ps(_mm_add_ps(_mm_mul_ps(r, kHalf), _mm_mul_ps(g, kCrG)),
-                                    _mm_mul_ps(b, kCrB)));
+            _mm_store_ps(samples.cb + at, _mm_mul_ps(_mm_sub_ps(b, y), kCb));
+            _mm_store_ps(samples.cr + at, _mm_mul_ps(_mm_sub_ps(r, y), kCr));
         }
     }
 }
