@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -63,8 +64,12 @@ gdip::Status EncodeOwnJpeg(gdip::GpImage* image, std::vector<std::uint8_t>& byte
     input.width = static_cast<int>(width);
     input.height = static_cast<int>(height);
     input.bytesPerPixel = format == kPixelFormat24bppRGB ? 3 : 4;
-    return jpeg::EncodeJpeg(input, JpegSettingsFor(image), bytes) ? gdip::kOk
-                                                                  : gdip::kInvalidParameter;
+    try {
+        return jpeg::EncodeJpeg(input, JpegSettingsFor(image), bytes) ? gdip::kOk
+                                                                      : gdip::kInvalidParameter;
+    } catch (const std::bad_alloc&) {
+        return gdip::kOutOfMemory;  // the file's bytes could not be held
+    }
 }
 
 // The bytes written to a new file of that name (replacing one that is there); kWin32Error when the

@@ -240,11 +240,11 @@ TEST_F(JpegSaveTest, AlphaIsIgnoredAsGdiplusIgnoresIt) {
     }
 }
 
-TEST_F(JpegSaveTest, BytesAreTheFilesBytes) {
+TEST_F(JpegSaveTest, BytesAreTheFilesBytesUnderANameOfChineseCharacters) {
     Canvas canvas;
     Paint(canvas, 45, 21, gdip::kPixelFormat32bppARGB,
           [](int x, int y) { return Rgb(x * 5, y * 9, x * y); });
-    const std::string path = folder_.Path() + "file.jpg";
+    const std::string path = folder_.Path() + "图片文件.jpg";
     ASSERT_EQ(gdip::kOk, canvas.SaveToFile(path, kFormatJpeg));
     EXPECT_EQ(ReadFileBytes(path), canvas.SaveToBytes(kFormatJpeg));
 }
