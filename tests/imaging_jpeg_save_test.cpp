@@ -70,7 +70,7 @@ struct Closeness {
     int worst = 255;
 };
 
-Closeness Compare(Canvas& canvas, const std::string& path) {
+Closeness Compare(gdip::GpImage* reference, const std::string& path) {
     Closeness closeness;
     GdipImage decoded = LoadPictureFile(path);
     if (!decoded) {
@@ -78,7 +78,7 @@ Closeness Compare(Canvas& canvas, const std::string& path) {
         return closeness;
     }
     int width = 0, height = 0, decodedWidth = 0, decodedHeight = 0;
-    const std::vector<gdip::ARGB> a = imaging_test::Pixels(canvas.Image(), width, height);
+    const std::vector<gdip::ARGB> a = imaging_test::Pixels(reference, width, height);
     const std::vector<gdip::ARGB> b =
         imaging_test::Pixels(decoded.get(), decodedWidth, decodedHeight);
     if (width != decodedWidth || height != decodedHeight || a.size() != b.size()) {
@@ -120,7 +120,7 @@ TEST_F(JpegSaveTest, FlatColoursComeBackWithinTwoLevels) {
                       [colour](int, int) { return colour; });
                 const std::string path = folder_.Path() + "flat.jpg";
                 ASSERT_EQ(gdip::kOk, canvas.SaveToFile(path, kFormatJpeg));
-                EXPECT_LE(Compare(canvas, path).worst, 2);
+                EXPECT_LE(Compare(canvas.Image(), path).worst, 2);
             }
         }
     }
@@ -157,13 +157,18 @@ TEST_F(JpegSaveTest, PicturesComeBackAsCloseAsFromGdiplusOwnEncoder) {
                 const std::string theirs = folder_.Path() + "gdiplus.jpg";
                 ASSERT_EQ(gdip::kOk, canvas.SaveToFile(own, kFormatJpeg));
                 ASSERT_EQ(gdip::kOk, SaveWithGdiplus(canvas, theirs));
-                const Closeness ownCloseness = Compare(canvas, own);
-                const Closeness gdiplusCloseness = Compare(canvas, theirs);
+                const Closeness ownCloseness = Compare(canvas.Image(), own);
+                const Closeness gdiplusCloseness = Compare(canvas.Image(), theirs);
                 // In a picture of few pixels one coefficient rounded the other way moves the PSNR
                 // by tenths of a decibel.
                 const double margin = size.width * size.height < 1000 ? 1.0 : 0.25;
                 EXPECT_GE(ownCloseness.psnr, gdiplusCloseness.psnr - margin);
                 EXPECT_GE(ownCloseness.psnr, 12.0);
+                GdipImage gdiplusDecoded = LoadPictureFile(theirs);
+                ASSERT_TRUE(gdiplusDecoded);
+                // And close to GDI+'s file itself: the same tables and the same chroma reduction
+                // (2x2 means instead come out below 24 dB on noise).
+                EXPECT_GE(Compare(gdiplusDecoded.get(), own).psnr, 28.0);
             }
         }
     }
