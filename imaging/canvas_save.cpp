@@ -15,6 +15,7 @@
 #include "imaging/indexed_copy.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/locked_bits.h"
+#include "imaging/resample.h"
 #include "imaging/stage_times.h"
 
 #include <algorithm>
@@ -23,14 +24,12 @@
 
 namespace {
 
-constexpr gdip::PixelFormat kPixelFormat24bppRGB = 0x21808;
-
 // Whether the program's own encoder writes this picture in this format.
 bool OwnEncoderTakes(gdip::GpImage* image, int formatCode) {
     if (image == nullptr || formatCode != kFormatJpeg) return false;
     gdip::PixelFormat format = 0;
     if (gdip::Table().GdipGetImagePixelFormat(image, &format) != gdip::kOk) return false;
-    return format == kPixelFormat24bppRGB || format == gdip::kPixelFormat32bppARGB;
+    return format == gdip_pixel_format::k24bppRGB || format == gdip::kPixelFormat32bppARGB;
 }
 
 // The settings that give GDI+'s file: its defaults, with the bitmap's resolution as the density
@@ -63,7 +62,7 @@ gdip::Status EncodeOwnJpeg(gdip::GpImage* image, std::vector<std::uint8_t>& byte
     input.stride = pixels.Data().stride;
     input.width = static_cast<int>(width);
     input.height = static_cast<int>(height);
-    input.bytesPerPixel = format == kPixelFormat24bppRGB ? 3 : 4;
+    input.bytesPerPixel = format == gdip_pixel_format::k24bppRGB ? 3 : 4;
     try {
         return jpeg::EncodeJpeg(input, JpegSettingsFor(image), bytes) ? gdip::kOk
                                                                       : gdip::kInvalidParameter;

@@ -235,6 +235,23 @@ void ConvertMcu(const std::uint8_t* first, std::ptrdiff_t stride, McuSamples& sa
     }
 }
 
+// The 16x16 pixels of 3 bytes at `first`, all inside the picture, widened to 4 bytes in `area`
+// (16 pixels a row). The fourth byte is the next pixel's blue or 0: it is ignored.
+void WidenMcu(const std::uint8_t* first, std::ptrdiff_t stride, std::uint8_t* area) {
+    for (int row = 0; row < 16; ++row) {
+        const std::uint8_t* source = first + row * stride;
+        std::uint8_t* target = area + row * 64;
+        // Four bytes read at once but for the last pixel, whose fourth would lie past the area.
+        for (int column = 0; column < 15; ++column) {
+            std::memcpy(target + column * 4, source + column * 3, 4);
+        }
+        target[60] = source[45];
+        target[61] = source[46];
+        target[62] = source[47];
+        target[63] = 0;
+    }
+}
+
 // The 16x16 pixels of an MCU at (x, y) copied as 4-byte pixels into `area` (16 pixels a row),
 // repeating the last column and row of the picture beyond its edges.
 void CopyMcu(const EncoderInput& input, int x, int y, std::uint8_t* area) {
@@ -380,6 +397,9 @@ bool EncodeJpeg(const EncoderInput& input, const EncoderSettings& settings,
             const int x = mcuColumn * 16;
             if (fullRows && x + 16 <= input.width && input.bytesPerPixel == 4) {
                 ConvertMcu(input.first + y * input.stride + x * 4, input.stride, samples);
+            } else if (fullRows && x + 16 <= input.width) {
+                WidenMcu(input.first + y * input.stride + x * 3, input.stride, area);
+                ConvertMcu(area, 64, samples);
             } else {
                 CopyMcu(input, x, y, area);
                 ConvertMcu(area, 64, samples);

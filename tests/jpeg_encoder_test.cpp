@@ -228,6 +228,40 @@ TEST(JpegEncoderTest, WritesOneBaselineScanBetweenTheHeadersAndTheEnd) {
     EXPECT_EQ(0xD9, file.back());
 }
 
+TEST(JpegEncoderTest, ThreeAndFourBytePixelsOfTheSameColoursGiveTheSameFile) {
+    // Sides that are and are not multiples of 16, and rows padded beyond their pixels, so that
+    // whole MCUs and those at the edges are read from both layouts.
+    const struct {
+        int width, height, padding;
+    } sizes[] = {{16, 16, 0}, {48, 32, 4}, {33, 17, 1}, {5, 40, 3}, {1, 1, 0}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const int stride3 = size.width * 3 + size.padding, stride4 = size.width * 4 + size.padding;
+        std::vector<std::uint8_t> three(static_cast<std::size_t>(stride3) * size.height, 0xEE);
+        std::vector<std::uint8_t> four(static_cast<std::size_t>(stride4) * size.height, 0xEE);
+        unsigned seed = 5;
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                for (int channel = 0; channel < 3; ++channel) {
+                    seed = seed * 1103515245u + 12345u;
+                    const auto value = static_cast<std::uint8_t>(
+                        (x * 9 + y * 5 + (seed >> 20) % 40) * (channel + 1));
+                    three[y * stride3 + x * 3 + channel] = value;
+                    four[y * stride4 + x * 4 + channel] = value;
+                }
+                four[y * stride4 + x * 4 + 3] =
+                    static_cast<std::uint8_t>(x * 31);  // alpha: ignored
+            }
+        }
+        std::vector<std::uint8_t> fromThree, fromFour;
+        ASSERT_TRUE(jpeg::EncodeJpeg({three.data(), stride3, size.width, size.height, 3},
+                                     jpeg::EncoderSettings{}, fromThree));
+        ASSERT_TRUE(jpeg::EncodeJpeg({four.data(), stride4, size.width, size.height, 4},
+                                     jpeg::EncoderSettings{}, fromFour));
+        EXPECT_EQ(fromFour, fromThree);
+    }
+}
+
 TEST(JpegEncoderTest, RefusesWhatItCannotEncodeAndLeavesTheOutputAsItWas) {
     std::vector<std::uint8_t> pixels(64 * 4, 0x80);
     struct Case {
