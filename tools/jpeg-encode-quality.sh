@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The program's own JPEG encoder against GDI+'s (no encoder parameters), as the batch run saves:
-# for each picture, drawn onto a 32-bit canvas, the file size, the PSNR of the file decoded by
-# GDI+ against the canvas's pixels (R, G and B together, and the luminance) and against GDI+'s
-# file decoded, and the median encode time of a save; also the own encoder with 2x2-averaged chroma instead of its
-# DCT-reduced chroma. Pictures: the benchmark's photo-like ones (bench/run-bench.sh's recipe) at
-# 3000x2000 and 1200x800, thin lines, text, the main window's artwork and the font window's
-# background photograph.
+# for each picture, drawn onto a white 24-bit canvas as a run draws an opaque picture, the file
+# size, the PSNR of the file decoded by GDI+ against the canvas's pixels (R, G and B together,
+# and the luminance) and against GDI+'s file decoded, and the median encode time of a save; also
+# the own encoder with 2x2-averaged chroma instead of its DCT-reduced chroma. Pictures: the
+# benchmark's photo-like ones (bench/run-bench.sh's recipe) at 3000x2000 and 1200x800, thin
+# lines, text, the main window's artwork and the font window's background photograph.
 #
 #   tools/jpeg-encode-quality.sh
 #

@@ -1,10 +1,10 @@
 // Compares the program's own JPEG encoder with GDI+'s on pictures named on the command line: each
-// picture is drawn onto a 32-bit canvas, written as JPEG by GDI+ (no encoder parameters), by the
-// program's encoder (Canvas::SaveToFile) and by that encoder with 2x2-averaged chroma; each file
-// is decoded by GDI+ and compared with the canvas's pixels. One line per picture and encoder:
-// file size, PSNR of R, G and B together and of the luminance, PSNR of R, G and B against GDI+'s
-// file decoded (99 for GDI+'s own), and the median encode time of a few saves (file writing
-// included).
+// picture is drawn onto a white 24-bit canvas (as a run draws an opaque picture) and written as
+// JPEG by GDI+ (no encoder parameters), by the program's encoder (Canvas::SaveToFile) and by that
+// encoder with 2x2-averaged chroma; each file is decoded by GDI+ and compared with the canvas's
+// pixels. One line per picture and encoder: file size, PSNR of R, G and B together and of the
+// luminance, PSNR of R, G and B against GDI+'s file decoded (99 for GDI+'s own), and the median
+// encode time of a few saves (file writing included).
 //
 //   jpeg_encode_quality <output folder> <picture>...
 #include "imaging/canvas.h"
@@ -14,6 +14,7 @@
 #include "imaging/image_format.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/locked_bits.h"
+#include "imaging/resample.h"
 
 #include <algorithm>
 #include <chrono>
@@ -134,7 +135,8 @@ int main(int argc, char** argv) {
         int width = 0, height = 0;
         PictureSize(picture.get(), &width, &height);
         Canvas canvas;
-        if (!picture || !canvas.CreateBlank(width, height, RGB(255, 255, 255)) ||
+        if (!picture ||
+            !canvas.CreateBlank(width, height, RGB(255, 255, 255), gdip_pixel_format::k24bppRGB) ||
             !canvas.DrawImage(picture.get(), 0, 0, width, height)) {
             std::printf("%-28s cannot be read\n", name.c_str());
             ++failures;
@@ -163,9 +165,9 @@ int main(int argc, char** argv) {
             {"own-avg", averagedPath,
              [&] {
                  LockedBits bits(canvas.Image(), width, height, gdip::kImageLockModeRead,
-                                 gdip::kPixelFormat32bppARGB);
+                                 gdip_pixel_format::k24bppRGB);
                  if (bits.Status() != gdip::kOk) return false;
-                 jpeg::EncoderInput input{bits.Row(0), bits.Data().stride, width, height, 4};
+                 jpeg::EncoderInput input{bits.Row(0), bits.Data().stride, width, height, 3};
                  jpeg::EncoderSettings settings;
                  settings.chroma = jpeg::ChromaReduction::kAverage;
                  std::vector<std::uint8_t> bytes;
