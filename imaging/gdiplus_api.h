@@ -44,9 +44,15 @@ constexpr int kUnitPixel = 2;
 constexpr UINT kImageLockModeRead = 1;
 constexpr UINT kImageLockModeWrite = 2;
 
-struct PointF { float x, y; };
-struct RectF { float x, y, width, height; };
-struct Rect { int x, y, width, height; };
+struct PointF {
+    float x, y;
+};
+struct RectF {
+    float x, y, width, height;
+};
+struct Rect {
+    int x, y, width, height;
+};
 
 struct StartupInput {
     UINT32 version = 1;
@@ -89,6 +95,9 @@ struct EncoderParameters;
     X(GdipGetImageWidth, Status, (GpImage* image, UINT* width))                                    \
     X(GdipGetImageHeight, Status, (GpImage* image, UINT* height))                                  \
     X(GdipGetImagePixelFormat, Status, (GpImage* image, PixelFormat* format))                      \
+    X(GdipGetImageHorizontalResolution, Status, (GpImage* image, float* resolution))               \
+    X(GdipGetImageVerticalResolution, Status, (GpImage* image, float* resolution))                 \
+    X(GdipBitmapSetResolution, Status, (GpImage* bitmap, float xdpi, float ydpi))                  \
     X(GdipCreateBitmapFromScan0, Status,                                                           \
       (INT width, INT height, INT stride, PixelFormat format, BYTE* scan0, GpImage** bitmap))      \
     X(GdipGetImageGraphicsContext, Status, (GpImage* image, GpGraphics** graphics))                \
@@ -134,9 +143,6 @@ struct EncoderParameters;
     X(GdipBitmapLockBits, Status,                                                                  \
       (GpImage* bitmap, const Rect* rect, UINT flags, PixelFormat format, BitmapData* data))       \
     X(GdipBitmapUnlockBits, Status, (GpImage* bitmap, BitmapData* data))                           \
-    X(GdipBitmapSetResolution, Status, (GpImage* bitmap, float xdpi, float ydpi))                  \
-    X(GdipGetImageHorizontalResolution, Status, (GpImage* image, float* resolution))               \
-    X(GdipGetImageVerticalResolution, Status, (GpImage* image, float* resolution))                 \
     X(GdipBitmapGetPixel, Status, (GpImage* bitmap, INT x, INT y, ARGB* colour))                   \
     X(GdipBitmapSetPixel, Status, (GpImage* bitmap, INT x, INT y, ARGB colour))                    \
     X(GdipSetImagePalette, Status, (GpImage* image, const ColorPalette* palette))                  \

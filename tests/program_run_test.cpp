@@ -164,19 +164,22 @@ TEST(ProgramRun, ShowsTheMainWindowAndItsCloseButtonEndsTheProcess) {
 // closes cleanly.
 TEST(ProgramRun, RunsPastTheBannerTimerWithoutAnyDialogAndClosesCleanly) {
     ScratchFolder folder;
-    const std::vector<HWND> before = VisibleTopLevelWindows();
     StartedProgram program(folder);
     ASSERT_TRUE(program.Started()) << BuiltProgram();
 
     HWND window = program.WaitForMainWindow();
     ASSERT_NE(window, nullptr) << "no main window appeared";
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
     std::vector<std::string> appeared;
     bool answered = true;
     // Watch for two and a half seconds: past the timer, with time to spare for a late dialog.
+    // Only the program's own windows count: tests running beside this one open windows too.
     for (DWORD start = GetTickCount(); GetTickCount() - start < 2500;) {
         for (HWND seen : VisibleTopLevelWindows()) {
-            if (seen == window || std::find(before.begin(), before.end(), seen) != before.end())
-                continue;
+            DWORD owner = 0;
+            GetWindowThreadProcessId(seen, &owner);
+            if (owner != processId || seen == window) continue;
             if (std::find(appeared.begin(), appeared.end(), Describe(seen)) == appeared.end())
                 appeared.push_back(Describe(seen));
         }
