@@ -8,7 +8,8 @@
 #   3: keep the size, save as JPG, picture watermark
 # (vips draws no text: its job 2 is the resize and the JPG alone.) The program's runs are repeated
 # and their median taken. Then the time of each stage of the program's conversion of a picture,
-# and the program's peak memory for 10 and for 40 pictures, to show it stays flat.
+# the PSNR of the program's outputs against ImageMagick's of the same job and period-3 stripes
+# halved, and the program's peak memory for 10 and for 40 pictures, to show it stays flat.
 #
 #   bench/run-bench.sh [count (20)] [size (3000x2000)] [flat-size (1200x800)] [repeats (5)]
 #
@@ -179,6 +180,20 @@ run_program_medians() {  # job -> "one-worker-ms all-ms all-peak-working-set"
     echo "$(printf '%s\n' "${ones[@]}" | median) $(printf '%s\n' "${alls[@]}" | median) $peak"
 }
 
+# How close the program's pictures come to ImageMagick's of the same job: the PSNR of the first
+# five outputs of each (run_im leaves its last run's outputs in $work/im-out).
+psnr() { compare -metric PSNR "$1" "$2" null: 2>&1 | awk '{ print ($1 == "inf" ? 99 : $1) }'; }
+output_psnr() {  # job -> prints "lowest-dB mean-dB"
+    local job=$1 ext=jpg in name values=()
+    [ "$job" = 1 ] && ext=png
+    for in in $(ls "$pictures"/*.jpg | head -5); do
+        name=$(basename "$in" .jpg)
+        values+=("$(psnr "$work/out-$job/$name.$ext" "$work/im-out/$name.$ext")")
+    done
+    printf '%s\n' "${values[@]}" |
+        awk '{ s += $1; if (NR == 1 || $1 < m) m = $1 } END { printf "%.2f %.2f\n", m, s / NR }'
+}
+
 cores=$(nproc)
 results=$(
     for job in 1 2 3; do
@@ -187,6 +202,7 @@ results=$(
         read -r imd imdmem < <(run_im "$job" default)
         read -r vips1 < <(run_vips "$job" 1)
         read -r vipsd < <(run_vips "$job" default)
+        output_psnr "$job" >"$work/quality-$job"
         echo "$job $one $all $allmem $im1 $im1mem $imd $vips1 $vipsd"
     done
 )
@@ -227,6 +243,31 @@ done <<<"$results"
 echo "(whole: the run's time per picture with one worker, which also holds the checks of each"
 echo " output name and the progress lines; with one worker per processor the stages are the same"
 echo " work spread over the workers, and the whole is the all-processor time above)"
+
+# Quality beside speed: the outputs of the runs above against ImageMagick's, and period-3 stripes
+# (one black column, two white) halved by the program's job 1, which must come out an even grey.
+echo
+echo "Quality: PSNR in dB of the program's outputs against ImageMagick's of the same job (first"
+echo "five pictures)"
+printf '%-42s %9s %9s\n' job lowest mean
+for job in 1 2 3; do
+    read -r lowest mean <"$work/quality-$job"
+    printf '%-42s %9.2f %9.2f\n' "${jobs_text[$((job - 1))]}" "$lowest" "$mean"
+done
+echo "(job 1 is the resize alone; jobs 2 and 3 also hold each tool's own JPEG encoding, the"
+echo " program's at its encoder's default quality, and each tool's own drawing of the watermark)"
+stripes="$work/stripes-$size"
+mkdir -p "$stripes"
+[ -f "$stripes/stripes.png" ] || "$im" -size 3x1 xc:white -fill black -draw 'point 0,0' \
+    -write mpr:tile +delete -size "$size" tile:mpr:tile -alpha off -depth 8 -type TrueColor \
+    "PNG24:$stripes/stripes.png"
+run_program 1 "$stripes" "$work/out-stripes" >/dev/null
+"$im" "$stripes/stripes.png" -resize 50% "$work/stripes-im.png"
+grey() { "$im" "$1" -colorspace Gray -format '%[fx:mean] %[fx:standard_deviation]\n' info:; }
+read -r stripes_mean stripes_dev < <(grey "$work/out-stripes/stripes.png")
+read -r im_mean im_dev < <(grey "$work/stripes-im.png")
+printf 'Period-3 stripes at 50%%: grey level %.3f, deviation %.4f (ImageMagick: %.3f, %.4f)\n' \
+    "$stripes_mean" "$stripes_dev" "$im_mean" "$im_dev"
 
 # Memory stays flat as the count grows: the same job over 10 and over 40 pictures.
 flat="$work/pictures-40-$flat_size"
