@@ -1,6 +1,7 @@
 #include "imaging/jpeg_decoder.h"
 
 #include "imaging/jpeg_idct.h"
+#include "imaging/jpeg_zigzag.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,12 +12,6 @@
 namespace jpeg {
 
 namespace {
-
-// The natural (row-major) index of each coefficient in the zig-zag order of the data.
-constexpr std::uint8_t kZigZag[64] = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 constexpr int kFastBits = 9;
 
@@ -301,7 +296,7 @@ int DecodeBlock(BitReader& bits, const JpegDecoder::HuffmanTable& dcTable,
             bits.Consume(whole & 15);
             k += (whole >> 4) & 15;
             if (k > 63) return 0;
-            block[kZigZag[k]] = static_cast<std::int16_t>(whole >> 8);
+            block[kZigzag[k]] = static_cast<std::int16_t>(whole >> 8);
             end = ++k;
             continue;
         }
@@ -315,7 +310,7 @@ int DecodeBlock(BitReader& bits, const JpegDecoder::HuffmanTable& dcTable,
         }
         k += run;
         if (k > 63 || size > kLargestAcSize) return 0;
-        block[kZigZag[k]] = static_cast<std::int16_t>(bits.Value(size));
+        block[kZigzag[k]] = static_cast<std::int16_t>(bits.Value(size));
         end = ++k;
     }
     if (k > 64) return 0;
@@ -465,7 +460,7 @@ bool JpegDecoder::ReadQuantTables(const std::uint8_t* p, std::size_t length) {
         if (length - at - 1 < bytes) return false;
         const std::uint8_t* values = p + at + 1;
         for (int k = 0; k < 64; ++k) {
-            quant_[slot][kZigZag[k]] =
+            quant_[slot][kZigzag[k]] =
                 static_cast<std::uint16_t>(precision == 0 ? values[k] : Read16(values + 2 * k));
         }
         quantDefined_[slot] = true;

@@ -6,6 +6,8 @@
 #include "imaging/jpeg_bit_writer.h"
 #include "imaging/jpeg_dct.h"
 
+#include "imaging/jpeg_zigzag.h"
+
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -13,12 +15,6 @@
 
 namespace jpeg {
 namespace {
-
-// The row-major index of each position of the zigzag order.
-constexpr std::uint8_t kZigzag[64] = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 // The example quantisation tables of the JPEG standard (Annex K), row-major, as the system's
 // encoder scales them: its chrominance table divides the DC by 16 where the standard's has 17.
@@ -34,17 +30,17 @@ constexpr std::uint8_t kChrominanceTable[64] = {
 
 // The example Huffman tables of the standard (Annex K): the number of codes of each length 1..16,
 // then the symbols in the order of their codes.
-struct HuffmanSpec {
+struct HuffmanTable {
     std::uint8_t counts[16];
     std::uint8_t symbols[162];
     int symbolCount;
 };
 
-constexpr HuffmanSpec kLuminanceDc = {
+constexpr HuffmanTable kLuminanceDc = {
     {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 12};
-constexpr HuffmanSpec kChrominanceDc = {
+constexpr HuffmanTable kChrominanceDc = {
     {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 12};
-constexpr HuffmanSpec kLuminanceAc = {
+constexpr HuffmanTable kLuminanceAc = {
     {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d},
     {0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61,
      0x07, 0x22, 0x71, 0x14, 0x32, 0x81, 0x91, 0xa1, 0x08, 0x23, 0x42, 0xb1, 0xc1, 0x15, 0x52,
@@ -58,7 +54,7 @@ constexpr HuffmanSpec kLuminanceAc = {
      0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe1, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8,
      0xe9, 0xea, 0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa},
     162};
-constexpr HuffmanSpec kChrominanceAc = {
+constexpr HuffmanTable kChrominanceAc = {
     {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77},
     {0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61,
      0x71, 0x13, 0x22, 0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xa1, 0xb1, 0xc1, 0x09, 0x23, 0x33,
@@ -77,13 +73,13 @@ constexpr HuffmanSpec kChrominanceAc = {
 struct HuffmanCodes {
     std::uint32_t code[256] = {};
     std::uint8_t length[256] = {};
-    explicit HuffmanCodes(const HuffmanSpec& spec) {
+    explicit HuffmanCodes(const HuffmanTable& table) {
         std::uint32_t next = 0;
         int symbol = 0;
         for (int bits = 1; bits <= 16; ++bits) {
-            for (int i = 0; i < spec.counts[bits - 1]; ++i) {
-                code[spec.symbols[symbol]] = next++;
-                length[spec.symbols[symbol]] = static_cast<std::uint8_t>(bits);
+            for (int i = 0; i < table.counts[bits - 1]; ++i) {
+                code[table.symbols[symbol]] = next++;
+                length[table.symbols[symbol]] = static_cast<std::uint8_t>(bits);
                 ++symbol;
             }
             next <<= 1;
@@ -295,12 +291,12 @@ void PutQuantisationTable(std::vector<std::uint8_t>& out, int id, const std::uin
     for (int k = 0; k < 64; ++k) PutByte(out, table[kZigzag[k]]);
 }
 
-void PutHuffmanTable(std::vector<std::uint8_t>& out, int classAndId, const HuffmanSpec& spec) {
+void PutHuffmanTable(std::vector<std::uint8_t>& out, int classAndId, const HuffmanTable& table) {
     PutWord(out, 0xFFC4);
-    PutWord(out, 2 + 1 + 16 + spec.symbolCount);
+    PutWord(out, 2 + 1 + 16 + table.symbolCount);
     PutByte(out, classAndId);
-    for (std::uint8_t count : spec.counts) PutByte(out, count);
-    for (int i = 0; i < spec.symbolCount; ++i) PutByte(out, spec.symbols[i]);
+    for (std::uint8_t count : table.counts) PutByte(out, count);
+    for (int i = 0; i < table.symbolCount; ++i) PutByte(out, table.symbols[i]);
 }
 
 // Everything before the entropy-coded data, in the order the system's encoder writes it.

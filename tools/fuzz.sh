@@ -40,8 +40,7 @@ logic_sources=(base/settings_values.cpp base/path_rules.cpp base/text.cpp
                imaging/jpeg_decoder.cpp imaging/jpeg_idct.cpp
                imaging/jpeg_encoder.cpp imaging/jpeg_dct.cpp)
 headers=(base/*.h convert/*.h picturelist/*.h shellutil/shell_rules.h
-         imaging/jpeg_decoder.h imaging/jpeg_idct.h
-         imaging/jpeg_encoder.h imaging/jpeg_dct.h imaging/jpeg_bit_writer.h tests/fuzz/*.h)
+         imaging/jpeg_*.h tests/fuzz/*.h)
 /usr/bin/python3 "$TOOLS_DIR/gbk_source.py" "$PROJECT_DIR" "$src" "${logic_sources[@]}" "${headers[@]}" \
     tests/fuzz/*_fuzz.cpp
 
