@@ -20,6 +20,7 @@
 #include "forms/runtime/form.h"
 #include "tests/support/main_window_harness.h"
 #include "tests/support/modal_recorder.h"
+#include "tests/support/counted_object.h"
 #include "tests/support/picture_list_support.h"
 
 using testing_support::Click;
@@ -618,17 +619,7 @@ TEST_F(MainWindowTest, TheWindowCanBeMadeAgainAfterClosing) {
     EXPECT_FALSE(testing_support::FileExists(testing_support::SettingsFileIn(folder_)));
 }
 
-// A COM object that counts its releases.
-class CountedObject : public IUnknown {
-  public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
-    ULONG STDMETHODCALLTYPE Release() override { return --references; }
-    ULONG references = 1;
-};
+using testing_support::CountedObject;
 
 TEST(EndOfRun, CleanUpFreesTheProgramWideObjectsAndTexts) {
     ConstructProgramObjects();

@@ -16,6 +16,7 @@
 #include "imaging/gdip_handles.h"
 #include "imaging/gdiplus_session.h"
 #include "picturelist/icon_list.h"
+#include "tests/support/counted_object.h"
 
 namespace {
 
@@ -261,17 +262,7 @@ TEST(ObjectSelection, ResetSelectsTheEarlierObjectBackAndReleaseLeavesTheSelecti
     SelectObject(dc.get(), original);
 }
 
-// A COM object that counts its references.
-class CountedObject : public IUnknown {
-  public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
-    ULONG STDMETHODCALLTYPE Release() override { return --references; }
-    ULONG references = 1;
-};
+using testing_support::CountedObject;
 
 TEST(ComPtr, ReleasesItsReferenceOnceAndReleaseHandsItBack) {
     CountedObject first, second;
