@@ -117,23 +117,21 @@ gdip::Status Canvas::SaveToFile(const std::string& path, int formatCode) {
     const WideText widePath = ToWideText(path);
     if (CharacterCount(widePath) == 0) return gdip::kInvalidParameter;
     StageTimer encoding(Stage::kEncode);  // the palette of a GIF included
-    if (OwnEncoderTakes(image_.get(), code)) {
-        const bool existedBefore = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-        std::vector<std::uint8_t> bytes;
-        gdip::Status status = EncodeOwnJpeg(image_.get(), bytes);
-        if (status == gdip::kOk) status = WriteWholeFile(path, bytes);
-        if (status != gdip::kOk && !existedBefore) DeleteFileA(path.c_str());
-        return status;
-    }
+    // Either the program's own JPEG file, made whole in memory, or the picture GDI+ encodes.
+    std::vector<std::uint8_t> ownFile;
     GdipImage indexedCopy;
     gdip::GpImage* picture = nullptr;
-    gdip::Status status = PictureToEncode(image_.get(), code, indexedCopy, picture);
+    gdip::Status status = OwnEncoderTakes(image_.get(), code)
+                              ? EncodeOwnJpeg(image_.get(), ownFile)
+                              : PictureToEncode(image_.get(), code, indexedCopy, picture);
     if (status != gdip::kOk) return status;
 
     const bool existedBefore = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-    status = gdip::Table().GdipSaveImageToFile(picture, widePath.data(), &encoder, nullptr);
-    // An encoder that failed half-way may have left a partial file: remove it, unless the name
-    // belonged to a file that was there before.
+    status = picture != nullptr
+                 ? gdip::Table().GdipSaveImageToFile(picture, widePath.data(), &encoder, nullptr)
+                 : WriteWholeFile(path, ownFile);
+    // An encoder or a write that failed half-way may have left a partial file: remove it, unless
+    // the name belonged to a file that was there before.
     if (status != gdip::kOk && !existedBefore) DeleteFileA(path.c_str());
     return status;
 }
