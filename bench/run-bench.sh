@@ -17,6 +17,7 @@
 # later runs.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/env.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/picture-measures.sh"
 count="${1:-20}"
 size="${2:-3000x2000}"
 flat_size="${3:-1200x800}"
@@ -182,7 +183,6 @@ run_program_medians() {  # job -> "one-worker-ms all-ms all-peak-working-set"
 
 # How close the program's pictures come to ImageMagick's of the same job: the PSNR of the first
 # five outputs of each (run_im leaves its last run's outputs in $work/im-out).
-psnr() { compare -metric PSNR "$1" "$2" null: 2>&1 | awk '{ print ($1 == "inf" ? 99 : $1) }'; }
 output_psnr() {  # job -> prints "lowest-dB mean-dB"
     local job=$1 ext=jpg in name values=()
     [ "$job" = 1 ] && ext=png
@@ -258,12 +258,9 @@ echo "(job 1 is the resize alone; jobs 2 and 3 also hold each tool's own JPEG en
 echo " program's at its encoder's default quality, and each tool's own drawing of the watermark)"
 stripes="$work/stripes-$size"
 mkdir -p "$stripes"
-[ -f "$stripes/stripes.png" ] || "$im" -size 3x1 xc:white -fill black -draw 'point 0,0' \
-    -write mpr:tile +delete -size "$size" tile:mpr:tile -alpha off -depth 8 -type TrueColor \
-    "PNG24:$stripes/stripes.png"
+make_stripes "$stripes/stripes.png" "$size"
 run_program 1 "$stripes" "$work/out-stripes" >/dev/null
 "$im" "$stripes/stripes.png" -resize 50% "$work/stripes-im.png"
-grey() { "$im" "$1" -colorspace Gray -format '%[fx:mean] %[fx:standard_deviation]\n' info:; }
 read -r stripes_mean stripes_dev < <(grey "$work/out-stripes/stripes.png")
 read -r im_mean im_dev < <(grey "$work/stripes-im.png")
 printf 'Period-3 stripes at 50%%: grey level %.3f, deviation %.4f (ImageMagick: %.3f, %.4f)\n' \

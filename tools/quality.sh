@@ -13,6 +13,7 @@
 # kept in $BUILD_DIR/quality (or $TUCONV_QUALITY_WORK); none of them is committed.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/picture-measures.sh"
 if [ -z "${TUCONV_QUALITY_INSIDE:-}" ]; then
     export TUCONV_QUALITY_INSIDE=1
     exec "$TOOLS_DIR/with-display.sh" bash "${BASH_SOURCE[0]}" "$@"
@@ -20,7 +21,6 @@ fi
 
 # ImageMagick's own commands: another convert may stand first on the PATH.
 im=/usr/bin/convert
-compare=/usr/bin/compare
 identify=/usr/bin/identify
 missing=()
 for p in libvips-tools plasma-workspace-wallpapers gnome-backgrounds; do
@@ -98,9 +98,7 @@ fi
 [ -f "$pictures/made-texture.png" ] || "$im" -size 3840x2560 tile:pattern:hs_diagcross \
     \( -size 3840x2560 -seed 5 plasma:fractal \) -compose multiply -composite \
     -seed 9 -attenuate 0.6 +noise Uniform "${rgb[@]}" "PNG24:$pictures/made-texture.png"
-# Period-3 stripes: one black column, then two white ones.
-[ -f "$stripes/stripes.png" ] || "$im" -size 3x1 xc:white -fill black -draw 'point 0,0' \
-    -write mpr:tile +delete -size 3840x2560 tile:mpr:tile "${rgb[@]}" "PNG24:$stripes/stripes.png"
+make_stripes "$stripes/stripes.png" 3840x2560
 
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
@@ -116,8 +114,6 @@ echo "Resizing $(ls "$pictures" | wc -l) pictures with the program, ImageMagick 
 run_program 4 "$pictures" "$work/out-320"
 run_program 1 "$pictures" "$work/out-half"
 run_program 1 "$stripes" "$work/out-stripes"
-
-psnr() { "$compare" -metric PSNR "$1" "$2" null: 2>&1 | awk '{ print ($1 == "inf" ? 99 : $1) }'; }
 
 # PSNR against ImageMagick at the size the program wrote: the program's, and libvips' for scale.
 compare_at() {  # picture program-output -> prints "program-dB vips-dB"
@@ -147,9 +143,6 @@ for picture in "$pictures"/*; do
     worst50=$(awk -v a="$worst50" -v b="$p50" 'BEGIN { print (b < a ? b : a) }')
 done
 
-grey() {  # picture -> "mean deviation" of its grey level, 0..1
-    "$im" "$1" -colorspace Gray -format '%[fx:mean] %[fx:standard_deviation]\n' info:
-}
 read -r stripes_mean stripes_dev < <(grey "$work/out-stripes/stripes.png")
 "$im" "$stripes/stripes.png" -resize 50% "$work/ref.png"
 read -r im_mean im_dev < <(grey "$work/ref.png")
